@@ -1,0 +1,28 @@
+#include "app/ticktimer.h"
+
+namespace {
+constexpr int kLateMs = 5;  // past the second, so a coarse clock never reads the old one
+}
+
+TickTimer::TickTimer(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &TickTimer::fire);
+}
+
+int TickTimer::delayToNextTick(qint64 nowMs) {
+    const int intoSecond = static_cast<int>(((nowMs % 1000) + 1000) % 1000);
+    int delay = 1000 - intoSecond + kLateMs;
+    if (delay > 1000) {
+        delay -= 1000;  // already just past the turn: the next one is under a second away
+    }
+    return delay;
+}
+
+void TickTimer::start() { m_timer.start(delayToNextTick(m_clock.nowMs())); }
+
+void TickTimer::fire() {
+    // Re-armed before the work, so a slow tick does not push the next one back.
+    m_timer.start(delayToNextTick(m_clock.nowMs()));
+    Q_EMIT tick();
+}

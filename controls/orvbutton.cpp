@@ -1,0 +1,85 @@
+#include "controls/orvbutton.h"
+
+#include "controls/skin.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+SkinnedButton::SkinnedButton(QWidget* parent) : QAbstractButton(parent) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+bool SkinnedButton::inside(const QPoint& pos) const {
+    return ButtonState::IsInside(width(), height(), pos.x(), pos.y());
+}
+
+bool SkinnedButton::hitButton(const QPoint& pos) const { return inside(pos); }
+
+void SkinnedButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_look.pressed();
+    m_captured = true;
+    update();
+    event->accept();
+}
+
+void SkinnedButton::mouseMoveEvent(QMouseEvent* event) {
+    if (m_look.mouseMoved(inside(event->position().toPoint()))) {
+        update();
+    }
+    event->accept();
+}
+
+void SkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_captured = false;
+    const bool click = m_look.released(inside(event->position().toPoint()));
+    update();
+    event->accept();
+    if (click) {
+        Q_EMIT clicked(false);
+    }
+}
+
+void SkinnedButton::leaveEvent(QEvent* event) {
+    // While the button is held the mouse is captured and the leave comes with the release.
+    if (!m_captured) {
+        m_look.left();
+        update();
+    }
+    QAbstractButton::leaveEvent(event);
+}
+
+void SkinnedButton::drawCentred(QPainter& painter, const QPixmap& face) const {
+    if (face.isNull()) {
+        return;
+    }
+    const int x = (width() - face.width()) / 2;
+    const int y = (height() - face.height()) / 2;
+    painter.drawPixmap(x, y, face);
+}
+
+COrvButton::COrvButton(const QString& text, QWidget* parent) : SkinnedButton(parent) {
+    setText(text);
+    resize(72, 20);
+}
+
+void COrvButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    static const char* const faces[] = {"button_normal", "button_hover", "button_pressed"};
+    const int state = look().state();
+    drawCentred(painter, skinImage(faces[state >= 0 && state <= 2 ? state : 0]));
+    QRect textRect = rect();
+    if (state == ButtonState::Pressed) {
+        textRect.setTopLeft(QPoint(2, 2));
+    }
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+}

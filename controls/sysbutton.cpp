@@ -1,0 +1,25 @@
+#include "controls/sysbutton.h"
+
+#include "controls/skin.h"
+
+#include <QPainter>
+
+CSysButton::CSysButton(QWidget* parent) : SkinnedButton(parent) { resize(14, 14); }
+
+void CSysButton::SetKind(int kind) {
+    static const char* const names[][2] = {{"sys_close", "sys_close_hover"},
+                                           {"sys_min", "sys_min_hover"},
+                                           {"sys_help", "sys_help_hover"}};
+    if (kind < 0 || kind > 2) {
+        return;
+    }
+    m_kind = kind;
+    m_bmpNormal = skinImage(names[kind][0]);
+    m_bmpHover = skinImage(names[kind][1]);
+    update();
+}
+
+void CSysButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawCentred(painter, look().state() == ButtonState::Hover ? m_bmpHover : m_bmpNormal);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// One loaded track. Creating a player opens the file; destroying it closes the device.
+// Positions are milliseconds. A file that cannot be played shows no dialog: it reports
+// hasFailed() and an end equal to its position, so the end-of-track step moves on.
+class MediaPlayer {
+public:
+    virtual ~MediaPlayer() = default;
+
+    virtual void play() = 0;
+    virtual qint64 endMs() const = 0;
+    virtual qint64 positionMs() const = 0;
+    // 0 is silence, 1000 full volume.
+    virtual void setVolume(int volume) = 0;
+    virtual bool hasFailed() const = 0;
+
+    // Called on the GUI thread, at most once, when the file turns out to be unplayable
+    // after play() has returned. A player that fails at once reports hasFailed() instead.
+    void setFailureHandler(std::function<void()> handler) { m_onFailed = std::move(handler); }
+
+protected:
+    void notifyFailed() {
+        if (m_onFailed) {
+            auto handler = std::move(m_onFailed);
+            m_onFailed = nullptr;
+            handler();
+        }
+    }
+
+private:
+    std::function<void()> m_onFailed;
+};
+
+// Opens a player on a file. Never returns null: an unplayable file gives a failed player.
+using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayer>(const QString& path)>;

@@ -1,0 +1,151 @@
+#include "settings/settings.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#define TIVORA_FIELD(name, isSwitch) SettingField{#name, &Settings::name, isSwitch}
+
+const std::array<SettingField, 18> kSettingFields = {
+    TIVORA_FIELD(TRANS, false),     TIVORA_FIELD(MINTT, true),   TIVORA_FIELD(LOOP, true),
+    TIVORA_FIELD(SHUFFLE, true),    TIVORA_FIELD(FADEALARM, true), TIVORA_FIELD(UPPERRIGHT, true),
+    TIVORA_FIELD(BK_R, false),      TIVORA_FIELD(BK_G, false),   TIVORA_FIELD(BK_B, false),
+    TIVORA_FIELD(AC_R, false),      TIVORA_FIELD(AC_G, false),   TIVORA_FIELD(AC_B, false),
+    TIVORA_FIELD(TC_R, false),      TIVORA_FIELD(TC_G, false),   TIVORA_FIELD(TC_B, false),
+    TIVORA_FIELD(CC_R, false),      TIVORA_FIELD(CC_G, false),   TIVORA_FIELD(CC_B, false),
+};
+#undef TIVORA_FIELD
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A decimal integer as scanf's %d reads it after the key: white space, an optional sign,
+// digits; the rest is ignored. Values beyond 32 bits saturate rather than wrap.
+std::optional<qint32> scanInteger(const char* p, const char* end) {
+    while (p < end && isSpace(*p)) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p >= end || *p < '0' || *p > '9') {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        if (value <= LLONG_MAX / 100) {
+            value = value * 10 + (*p - '0');
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    return static_cast<qint32>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+bool startsWithNoCase(const QByteArray& text, const char* prefix, qsizetype length) {
+    return text.size() >= length && qstrnicmp(text.constData(), prefix, length) == 0;
+}
+
+}  // namespace
+
+QList<QByteArray> splitLinePieces(const QByteArray& data, int maxLength) {
+    QList<QByteArray> pieces;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype length = 0;
+        while (length < maxLength && start + length < data.size()) {
+            if (data.at(start + length++) == '\n') {
+                break;
+            }
+        }
+        pieces.append(data.mid(start, length));
+        start += length;
+    }
+    return pieces;
+}
+
+void scanSettings(const QByteArray& data,
+                  const std::function<void(const SettingField&, std::optional<qint32>)>& onLine) {
+    for (const QByteArray& piece : splitLinePieces(data, 255)) {
+        for (const SettingField& field : kSettingFields) {
+            const auto keyLength = static_cast<qsizetype>(std::strlen(field.key));
+            const QByteArray keyWithEquals = QByteArray(field.key) + '=';
+            if (!startsWithNoCase(piece, keyWithEquals.constData(), keyLength + 1)) {
+                continue;
+            }
+            std::optional<qint32> value;
+            if (piece.startsWith(keyWithEquals)) {
+                value = scanInteger(piece.constData() + keyLength + 1,
+                                    piece.constData() + piece.size());
+            }
+            onLine(field, value);
+            break;
+        }
+    }
+}
+
+bool loadSettingsFile(const QString& path, Settings& settings,
+                      const std::function<void(qint32)>& onTrans) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    scanSettings(data, [&](const SettingField& field, std::optional<qint32> value) {
+        if (!value) {
+            return;  // an unreadable value keeps what the field had
+        }
+        if (field.isSwitch) {
+            settings.*field.member = *value != 0 ? 1 : 0;
+            return;
+        }
+        settings.*field.member = *value;
+        if (field.member == &Settings::TRANS && onTrans) {
+            onTrans(*value);
+        }
+    });
+    return true;
+}
+
+QByteArray formatSettings(const Settings& settings) {
+    auto line = [&](int index) {
+        const SettingField& field = kSettingFields[static_cast<size_t>(index)];
+        return QByteArray(field.key) + '=' + QByteArray::number(settings.*field.member);
+    };
+    QList<QByteArray> lines = {"//Do not modify this file!", "//Start of config file.", "",
+                               "//General Options:"};
+    for (int i = 0; i < 6; ++i) {
+        lines << line(i);
+    }
+    const char* groups[] = {"//Background Color:", "//Accent Color:", "//Text Color:",
+                            "//Clock Face Color:"};
+    for (int group = 0; group < 4; ++group) {
+        lines << "" << groups[group];
+        for (int i = 0; i < 3; ++i) {
+            lines << line(6 + group * 3 + i);
+        }
+    }
+    lines << "" << "//End of config file.";
+    return lines.join("\r\n");
+}
+
+bool saveSettingsFile(const QString& path, const Settings& settings) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(formatSettings(settings));
+    return file.commit();
+}
+
+Colours coloursOf(const Settings& s) {
+    return Colours{s.BK_R, s.BK_G, s.BK_B, s.AC_R, s.AC_G, s.AC_B,
+                   s.TC_R, s.TC_G, s.TC_B, s.CC_R, s.CC_G, s.CC_B};
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+// The user's eighteen options, named by their keys in the settings file. The start values
+// stand where the file is missing or lacks a key: the colour page's defaults, switches off.
+struct Settings {
+    qint32 TRANS = 235;
+    qint32 MINTT = 0;
+    qint32 LOOP = 0;
+    qint32 SHUFFLE = 0;
+    qint32 FADEALARM = 0;
+    qint32 UPPERRIGHT = 0;
+    qint32 BK_R = 50, BK_G = 50, BK_B = 50;
+    qint32 AC_R = 86, AC_G = 86, AC_B = 86;
+    qint32 TC_R = 255, TC_G = 255, TC_B = 255;
+    qint32 CC_R = 120, CC_G = 164, CC_B = 255;
+
+    bool operator==(const Settings&) const = default;
+};
+
+struct SettingField {
+    const char* key;  // upper-case spelling, without "="
+    qint32 Settings::*member;
+    bool isSwitch;
+};
+
+// In file order, TRANS first, CC_B last.
+extern const std::array<SettingField, 18> kSettingFields;
+
+inline constexpr const char* kSettingsFileName = "orvik.con";
+
+// Splits text the way a 256-byte line buffer reads it: pieces of at most `maxLength`
+// bytes, each ending after its line feed when the line feed fits.
+QList<QByteArray> splitLinePieces(const QByteArray& data, int maxLength);
+
+// Runs the settings line rules over a whole file's bytes. For every piece that matches a key
+// (key and "=" compared without case) calls `onLine` with the field and the value, or with
+// nullopt when the value cannot be read (the key not in upper case, or no digits).
+void scanSettings(const QByteArray& data,
+                  const std::function<void(const SettingField&, std::optional<qint32>)>& onLine);
+
+// Reads the file into `settings`. Calls `onTrans` with each readable TRANS value as it is
+// read. Returns false, changing nothing, when the file cannot be opened.
+bool loadSettingsFile(const QString& path, Settings& settings,
+                      const std::function<void(qint32)>& onTrans = {});
+
+// The 32 lines of the file, CR LF between them, none after the last.
+QByteArray formatSettings(const Settings& settings);
+
+// Replaces the file as a whole: a crash or a full disk leaves the old content.
+bool saveSettingsFile(const QString& path, const Settings& settings);
+
+// The copies of the colours that the other windows paint with, in field order.
+struct Colours {
+    qint32 BK_R = 50, BK_G = 50, BK_B = 50;
+    qint32 AC_R = 86, AC_G = 86, AC_B = 86;
+    qint32 TC_R = 255, TC_G = 255, TC_B = 255;
+    qint32 CC_R = 120, CC_G = 164, CC_B = 255;
+
+    bool operator==(const Colours&) const = default;
+};
+
+Colours coloursOf(const Settings& settings);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tivora needs on Debian 12 or Ubuntu, and
+# nothing that is already there.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+    # playback of MP3, WAV and WMA
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
+    gstreamer1.0-libav gstreamer1.0-pulseaudio
+    # fonts for the windows' texts and the image generator
+    fonts-dejavu-core python3 python3-pil
+)
+# A virtual display with a window manager, for machines without a screen.
+display_packages=(xvfb xauth openbox xdotool x11-utils imagemagick)
+for group in "$@"; do
+    case "$group" in
+        --virtual-display) packages+=("${display_packages[@]}") ;;
+        --test)
+            packages+=(
+                "${display_packages[@]}" googletest libgtest-dev
+                # end-to-end: a tray, a sound server, a shifted clock, audio fixtures
+                trayer pulseaudio pulseaudio-utils faketime ffmpeg procps
+                # sanitizer and fuzzing runtimes
+                clang-14 libclang-rt-14-dev
+            )
+            ;;
+    esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+    if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" != "installed" ]; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+    "${missing[@]}" >/dev/null
