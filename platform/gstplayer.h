@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/mediaplayer.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+typedef struct _GstElement GstElement;
+
+// Plays one file through a GStreamer playbin. GStreamer is initialised by the first player
+// that opens a file, so a session that never plays a sound never pays for it.
+//
+// End and position follow one rule the caller relies on: they are equal exactly when the
+// track is over (finished, or found unplayable), and never while it still plays:
+//  - until the length is known (from construction until the event loop has run, and for
+//    streams that never tell it) endMs() is -1 while positionMs() is 0 or more;
+//  - while playing, positionMs() stays below endMs() even when the stream runs past its
+//    announced length, as estimated MP3 lengths may;
+//  - once over, both hold the same figure: the length for a finished track, the point
+//    reached (0 if nothing played) for a failed one.
+// The length and the finished state change only while the player's thread handles
+// GStreamer's messages, so endMs() and positionMs() called in a row see one state.
+//
+// The audio sink is the one playbin picks, unless TIVORA_AUDIO_SINK holds a pipeline
+// description such as "fakesink sync=true", which lets tests run without a sound server.
+class GstPlayer : public QObject, public MediaPlayer {
+    Q_OBJECT
+public:
+    explicit GstPlayer(const QString& path, QObject* parent = nullptr);
+    ~GstPlayer() override;
+
+    void play() override;
+    qint64 endMs() const override;
+    qint64 positionMs() const override;
+    void setVolume(int volume) override;
+    bool hasFailed() const override;
+
+    // The linear gain playbin is set to, 0 for a failed player: shows what setVolume() did.
+    double linearVolume() const;
+
+private:
+    struct BusLink;
+    struct Event;
+
+    void open(const QString& path);
+    void failNow();
+    void failLater();
+    void handle(const Event& event);
+    void refreshDuration();
+    void finish(qint64 atMs);
+    qint64 livePositionMs() const;
+
+    QString m_path;
+    GstElement* m_playbin = nullptr;
+    std::shared_ptr<BusLink> m_link;
+    bool m_failed = false;
+    bool m_played = false;  // play() has returned at least once
+    bool m_finished = false;
+    qint64 m_finishedAtMs = 0;
+    qint64 m_durationMs = -1;
+    mutable qint64 m_lastPositionMs = 0;
+};
+
+MediaPlayerFactory gstPlayerFactory();
