@@ -45,7 +45,9 @@ QString CClockDlg::settingsPath() const {
     return m_sDataDir + QLatin1Char('/') + QLatin1String(kSettingsFileName);
 }
 
-qint64 CClockDlg::nowSeconds() const { return m_clock->nowMs() / 1000; }
+qint64 CClockDlg::nowSeconds() const {
+    return m_clock->nowMs() / 1000;
+}
 
 void CClockDlg::OnInitDialog() {
     setObjectName(QStringLiteral("ClockDlg"));
@@ -70,9 +72,13 @@ void CClockDlg::LoadSettings() {
     loadSettingsFile(settingsPath(), m_settings, [this](qint32 trans) { SetTransparency(trans); });
 }
 
-void CClockDlg::SaveSettings() { saveSettingsFile(settingsPath(), m_settings); }
+void CClockDlg::SaveSettings() {
+    saveSettingsFile(settingsPath(), m_settings);
+}
 
-void CClockDlg::SetTransparency(qint32 opacity) { setWindowOpacity((opacity & 0xFF) / 255.0); }
+void CClockDlg::SetTransparency(qint32 opacity) {
+    setWindowOpacity((opacity & 0xFF) / 255.0);
+}
 
 void CClockDlg::placeWindow() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -169,7 +175,9 @@ void CClockDlg::onTick() {
     }
 }
 
-void CClockDlg::onMin() { showMinimized(); }
+void CClockDlg::onMin() {
+    showMinimized();
+}
 
 void CClockDlg::onAbout() {}
 

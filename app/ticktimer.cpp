@@ -19,7 +19,9 @@ int TickTimer::delayToNextTick(qint64 nowMs) {
     return delay;
 }
 
-void TickTimer::start() { m_timer.start(delayToNextTick(m_clock.nowMs())); }
+void TickTimer::start() {
+    m_timer.start(delayToNextTick(m_clock.nowMs()));
+}
 
 void TickTimer::fire() {
     // Re-armed before the work, so a slow tick does not push the next one back.

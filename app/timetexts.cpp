@@ -11,8 +11,12 @@ LocalTime localTimeAt(qint64 secondsSinceEpoch) {
 }
 
 namespace {
-int hour12(const LocalTime& t) { return t.hour % 12 == 0 ? 12 : t.hour % 12; }
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+int hour12(const LocalTime& t) {
+    return t.hour % 12 == 0 ? 12 : t.hour % 12;
+}
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 }  // namespace
 
 QString faceTimeText(const LocalTime& t) {
@@ -23,14 +27,19 @@ QString amPmText(const LocalTime& t) {
     return t.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
 }
 
-QString timeText(const LocalTime& t) { return faceTimeText(t) + QLatin1Char(' ') + amPmText(t); }
+QString timeText(const LocalTime& t) {
+    return faceTimeText(t) + QLatin1Char(' ') + amPmText(t);
+}
 
 QString dateText(const LocalTime& t) {
     return QStringLiteral("On %1/%2/%3").arg(t.month).arg(twoDigits(t.day)).arg(t.year);
 }
 
 QString faceDateText(const LocalTime& t) {
-    return QStringLiteral("%1/%2/%3").arg(t.month).arg(twoDigits(t.day)).arg(twoDigits(t.year % 100));
+    return QStringLiteral("%1/%2/%3")
+        .arg(t.month)
+        .arg(twoDigits(t.day))
+        .arg(twoDigits(t.year % 100));
 }
 
 QString weekdayName(int weekday) {
@@ -39,4 +48,6 @@ QString weekdayName(int weekday) {
     return QString::fromLatin1(names[((weekday % 7) + 7) % 7]);
 }
 
-QString dayText(const LocalTime& t) { return QStringLiteral("Every ") + weekdayName(t.weekday); }
+QString dayText(const LocalTime& t) {
+    return QStringLiteral("Every ") + weekdayName(t.weekday);
+}

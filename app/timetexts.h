@@ -19,9 +19,9 @@ LocalTime localTimeAt(qint64 secondsSinceEpoch);
 
 // The texts are fixed English forms whatever the user's locale, since stored alarms are
 // compared with them as text.
-QString timeText(const LocalTime& t);    // "7:05 AM": hour without leading zero
-QString dateText(const LocalTime& t);    // "On 8/05/2005"
-QString dayText(const LocalTime& t);     // "Every Monday"
+QString timeText(const LocalTime& t);      // "7:05 AM": hour without leading zero
+QString dateText(const LocalTime& t);      // "On 8/05/2005"
+QString dayText(const LocalTime& t);       // "Every Monday"
 QString faceTimeText(const LocalTime& t);  // "7:05"
 QString amPmText(const LocalTime& t);      // "AM" or "PM"
 QString faceDateText(const LocalTime& t);  // "8/05/05"

@@ -14,7 +14,9 @@ bool SkinnedButton::inside(const QPoint& pos) const {
     return ButtonState::IsInside(width(), height(), pos.x(), pos.y());
 }
 
-bool SkinnedButton::hitButton(const QPoint& pos) const { return inside(pos); }
+bool SkinnedButton::hitButton(const QPoint& pos) const {
+    return inside(pos);
+}
 
 void SkinnedButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {

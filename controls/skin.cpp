@@ -30,7 +30,8 @@ QPixmap skinImage(const char* name) {
     static QHash<QByteArray, QPixmap> cache;
     auto it = cache.find(name);
     if (it == cache.end()) {
-        it = cache.insert(name, QPixmap(QStringLiteral(":/images/%1.png").arg(QLatin1String(name))));
+        it =
+            cache.insert(name, QPixmap(QStringLiteral(":/images/%1.png").arg(QLatin1String(name))));
     }
     return *it;
 }

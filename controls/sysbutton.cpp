@@ -4,7 +4,9 @@
 
 #include <QPainter>
 
-CSysButton::CSysButton(QWidget* parent) : SkinnedButton(parent) { resize(14, 14); }
+CSysButton::CSysButton(QWidget* parent) : SkinnedButton(parent) {
+    resize(14, 14);
+}
 
 void CSysButton::SetKind(int kind) {
     static const char* const names[][2] = {{"sys_close", "sys_close_hover"},

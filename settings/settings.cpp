@@ -7,21 +7,26 @@
 #include <climits>
 #include <cstring>
 
-#define TIVORA_FIELD(name, isSwitch) SettingField{#name, &Settings::name, isSwitch}
+#define TIVORA_FIELD(name, isSwitch)     \
+    SettingField {                       \
+#name, &Settings::name, isSwitch \
+    }
 
 const std::array<SettingField, 18> kSettingFields = {
-    TIVORA_FIELD(TRANS, false),     TIVORA_FIELD(MINTT, true),   TIVORA_FIELD(LOOP, true),
-    TIVORA_FIELD(SHUFFLE, true),    TIVORA_FIELD(FADEALARM, true), TIVORA_FIELD(UPPERRIGHT, true),
-    TIVORA_FIELD(BK_R, false),      TIVORA_FIELD(BK_G, false),   TIVORA_FIELD(BK_B, false),
-    TIVORA_FIELD(AC_R, false),      TIVORA_FIELD(AC_G, false),   TIVORA_FIELD(AC_B, false),
-    TIVORA_FIELD(TC_R, false),      TIVORA_FIELD(TC_G, false),   TIVORA_FIELD(TC_B, false),
-    TIVORA_FIELD(CC_R, false),      TIVORA_FIELD(CC_G, false),   TIVORA_FIELD(CC_B, false),
+    TIVORA_FIELD(TRANS, false),  TIVORA_FIELD(MINTT, true),     TIVORA_FIELD(LOOP, true),
+    TIVORA_FIELD(SHUFFLE, true), TIVORA_FIELD(FADEALARM, true), TIVORA_FIELD(UPPERRIGHT, true),
+    TIVORA_FIELD(BK_R, false),   TIVORA_FIELD(BK_G, false),     TIVORA_FIELD(BK_B, false),
+    TIVORA_FIELD(AC_R, false),   TIVORA_FIELD(AC_G, false),     TIVORA_FIELD(AC_B, false),
+    TIVORA_FIELD(TC_R, false),   TIVORA_FIELD(TC_G, false),     TIVORA_FIELD(TC_B, false),
+    TIVORA_FIELD(CC_R, false),   TIVORA_FIELD(CC_G, false),     TIVORA_FIELD(CC_B, false),
 };
 #undef TIVORA_FIELD
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // A decimal integer as scanf's %d reads it after the key: white space, an optional sign,
 // digits; the rest is ignored. Values beyond 32 bits saturate rather than wrap.
@@ -124,15 +129,16 @@ QByteArray formatSettings(const Settings& settings) {
     for (int i = 0; i < 6; ++i) {
         lines << line(i);
     }
-    const char* groups[] = {"//Background Color:", "//Accent Color:", "//Text Color:",
-                            "//Clock Face Color:"};
+    const char* groups[] = {
+        "//Background Color:", "//Accent Color:", "//Text Color:", "//Clock Face Color:"};
     for (int group = 0; group < 4; ++group) {
         lines << "" << groups[group];
         for (int i = 0; i < 3; ++i) {
             lines << line(6 + group * 3 + i);
         }
     }
-    lines << "" << "//End of config file.";
+    lines << ""
+          << "//End of config file.";
     return lines.join("\r\n");
 }
 

@@ -19,29 +19,38 @@ TEST_P(ButtonClicks, ReportsOnlyCompletedPresses) {
     int clicks = 0;
     for (const char* e = GetParam().events; *e; ++e) {
         switch (*e) {
-            case 'i': b.mouseMoved(true); break;
-            case 'o': b.mouseMoved(false); break;
-            case 'P': b.pressed(); break;
-            case 'R': clicks += b.released(true); break;
-            case 'r': clicks += b.released(false); break;
-            case 'L': b.left(); break;
+            case 'i':
+                b.mouseMoved(true);
+                break;
+            case 'o':
+                b.mouseMoved(false);
+                break;
+            case 'P':
+                b.pressed();
+                break;
+            case 'R':
+                clicks += b.released(true);
+                break;
+            case 'r':
+                clicks += b.released(false);
+                break;
+            case 'L':
+                b.left();
+                break;
         }
     }
     EXPECT_EQ(clicks, GetParam().clicked ? 1 : 0) << GetParam().events;
     EXPECT_EQ(b.state(), GetParam().finalState);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ButtonClicks,
-                         testing::Values(ButtonCase{"iPR", true, 0},
-                                         ButtonCase{"iPiiR", true, 0},
-                                         ButtonCase{"iPor", false, 0},
-                                         ButtonCase{"iPoR", false, 0},  // released off after leaving
-                                         ButtonCase{"iPoiR", true, 0},
-                                         ButtonCase{"iPoooiR", true, 0},
-                                         ButtonCase{"iPooooiR", true, 0},
-                                         ButtonCase{"iL", false, 0},
-                                         ButtonCase{"i", false, 1},
-                                         ButtonCase{"R", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ButtonClicks,
+    testing::Values(ButtonCase{"iPR", true, 0}, ButtonCase{"iPiiR", true, 0},
+                    ButtonCase{"iPor", false, 0},
+                    ButtonCase{"iPoR", false, 0},  // released off after leaving
+                    ButtonCase{"iPoiR", true, 0}, ButtonCase{"iPoooiR", true, 0},
+                    ButtonCase{"iPooooiR", true, 0}, ButtonCase{"iL", false, 0},
+                    ButtonCase{"i", false, 1}, ButtonCase{"R", false, 0}));
 
 TEST(ButtonState, FacesFollowTheMouse) {
     ButtonState b;

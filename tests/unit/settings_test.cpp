@@ -21,7 +21,8 @@ Settings load(const QByteArray& content, std::vector<qint32>* transApplied = nul
     s.TRANS = 7;
     s.BK_R = 9;
     EXPECT_TRUE(loadSettingsFile(path, s, [&](qint32 t) {
-        if (transApplied) transApplied->push_back(t);
+        if (transApplied)
+            transApplied->push_back(t);
     }));
     return s;
 }
@@ -46,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"MINTT=5", &Settings::MINTT, 1},
                     LineCase{"MINTT=5\r\nMINTT=0\r\n", &Settings::MINTT, 0},
                     LineCase{"BK_R=300", &Settings::BK_R, 300},
-                    LineCase{"bk_r=10", &Settings::BK_R, 9},      // key case-blind, value not
-                    LineCase{" BK_R=10", &Settings::BK_R, 9},     // leading blank: no key
+                    LineCase{"bk_r=10", &Settings::BK_R, 9},   // key case-blind, value not
+                    LineCase{" BK_R=10", &Settings::BK_R, 9},  // leading blank: no key
                     LineCase{"BK_R=10abc", &Settings::BK_R, 10},
                     LineCase{"BK_R=", &Settings::BK_R, 9},
                     LineCase{"BK_R=  -12 x", &Settings::BK_R, -12},

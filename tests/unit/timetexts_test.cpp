@@ -1,5 +1,5 @@
-#include "app/ticktimer.h"
 #include "app/timetexts.h"
+#include "app/ticktimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,170 @@
+#include "app/clockdlg.h"
+#include "controls/skin.h"
+#include "support/fakeclock.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestClockDlg : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    FakeClock m_clock{1765440000000};  // a fixed moment
+
+    std::unique_ptr<CClockDlg> open(const QByteArray& settings = {}) {
+        QFile::remove(m_dir.filePath("orvik.con"));
+        if (!settings.isEmpty()) {
+            QFile file(m_dir.filePath("orvik.con"));
+            file.open(QIODevice::WriteOnly);
+            file.write(settings);
+        }
+        auto dlg = std::make_unique<CClockDlg>(ClockDlgEnvironment{m_dir.path(), &m_clock});
+        dlg->show();
+        return dlg;
+    }
+
+    static QRgb at(QWidget& w, int x, int y) { return w.grab().toImage().pixel(x, y) & 0xFFFFFF; }
+
+private Q_SLOTS:
+    void facePixelsWrapPerComponent_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QRgb>("background");
+        QTest::addColumn<QRgb>("outline");
+        QTest::addColumn<QRgb>("frame");
+        QTest::addColumn<QRgb>("accent");
+        QByteArray zeros;
+        for (const char* key : {"BK_R", "BK_G", "BK_B", "AC_R", "AC_G", "AC_B", "TC_R", "TC_G",
+                                "TC_B", "CC_R", "CC_G", "CC_B"}) {
+            zeros += QByteArray(key) + "=0\r\n";
+        }
+        QTest::newRow("defaults") << QByteArray() << QRgb(0x323232) << QRgb(0x4C4C4C)
+                                  << QRgb(0x191919) << QRgb(0x565656);
+        QTest::newRow("all zero") << zeros << QRgb(0) << QRgb(0xF6F6F6) << QRgb(0xE7E7E7)
+                                  << QRgb(0);
+        QTest::newRow("300 acts as 44")
+            << QByteArray("BK_R=300\nBK_G=300\nBK_B=300\nAC_R=300\n") << QRgb(0x2C2C2C)
+            << QRgb(0x224C4C) << QRgb(0x131313) << QRgb(0x2C5656);
+    }
+
+    void facePixelsWrapPerComponent() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QRgb, background);
+        QFETCH(QRgb, outline);
+        QFETCH(QRgb, frame);
+        QFETCH(QRgb, accent);
+        auto dlg = open(settings);
+        const QImage image = dlg->grab().toImage();
+        QCOMPARE(image.size(), QSize(369, 145));
+        auto px = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
+        QCOMPARE(px(40, 60), background);
+        QCOMPARE(px(200, 0), frame);       // the frame is drawn over the band's top edge
+        QCOMPARE(px(200, 18), outline);    // its bottom edge, y 18
+        QCOMPARE(px(200, 10), 0x565656u);  // the band's grey
+        QCOMPARE(px(200, 105), outline);   // the bar's top edge at H - 40
+        QCOMPARE(px(200, 120), accent);
+        QCOMPARE(px(0, 60), frame);
+        QCOMPARE(px(368, 60), frame);
+        QCOMPARE(px(200, 144), frame);
+        QCOMPARE(px(200, 19), background);  // the band ends at y 18
+    }
+
+    void buttonsArePlacedAndAlarmButtonsHidden() {
+        auto dlg = open();
+        QCOMPARE(dlg->alarmListButton().geometry(), QRect(5, 115, 72, 20));
+        QCOMPARE(dlg->playListButton().geometry(), QRect(82, 115, 72, 20));
+        QCOMPARE(dlg->optionsButton().geometry(), QRect(292, 115, 72, 20));
+        QCOMPARE(dlg->closeButton().geometry(), QRect(353, 2, 14, 14));
+        QCOMPARE(dlg->minButton().geometry(), QRect(337, 2, 14, 14));
+        QCOMPARE(dlg->helpButton().geometry(), QRect(321, 2, 14, 14));
+        QVERIFY(dlg->optionsButton().isVisible());
+        QVERIFY(!dlg->stopAlarmButton().isVisible());
+        QVERIFY(!dlg->snoozeButton().isVisible());
+    }
+
+    void clickNeedsReleaseOverThePressedButton() {
+        auto dlg = open();
+        COrvButton& button = dlg->playListButton();
+        QSignalSpy clicks(&button, &QAbstractButton::clicked);
+        const QPoint in(10, 10), off(100, 10);
+
+        QTest::mousePress(&button, Qt::LeftButton, {}, in);
+        QTest::mouseMove(&button, off);
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, off);
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(button.look().state(), int(ButtonState::Normal));
+
+        QTest::mousePress(&button, Qt::LeftButton, {}, in);
+        QTest::mouseMove(&button, off);
+        QTest::mouseMove(&button, in);
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, in);
+        QCOMPARE(clicks.count(), 1);
+
+        // The right and bottom edges count as inside.
+        QTest::mousePress(&button, Qt::LeftButton, {}, in);
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(72, 20));
+        QCOMPARE(clicks.count(), 2);
+    }
+
+    void facesFollowTheState() {
+        auto dlg = open();
+        COrvButton& button = dlg->optionsButton();
+        const QPoint probe(36, 3);  // on the face, above the caption
+        const QImage normal = skinImage("button_normal").toImage();
+        const QImage hover = skinImage("button_hover").toImage();
+        const QImage pressed = skinImage("button_pressed").toImage();
+        QVERIFY(normal.pixel(probe) != hover.pixel(probe));
+        QCOMPARE(at(button, 36, 3), normal.pixel(probe) & 0xFFFFFF);
+        QTest::mouseMove(&button, QPoint(20, 10));
+        QCOMPARE(at(button, 36, 3), hover.pixel(probe) & 0xFFFFFF);
+        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(20, 10));
+        QCOMPARE(at(button, 36, 3), pressed.pixel(probe) & 0xFFFFFF);
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(20, 10));
+    }
+
+    void captionButtonHoverFace() {
+        auto dlg = open();
+        CSysButton& close = dlg->closeButton();
+        const QImage normal = skinImage("sys_close").toImage();
+        const QImage hover = skinImage("sys_close_hover").toImage();
+        QCOMPARE(at(close, 7, 7), normal.pixel(7, 7) & 0xFFFFFF);
+        QTest::mouseMove(&close, QPoint(7, 7));
+        QCOMPARE(at(close, 7, 7), hover.pixel(7, 7) & 0xFFFFFF);
+        QTest::mousePress(&close, Qt::LeftButton, {}, QPoint(7, 7));
+        QCOMPARE(at(close, 7, 7), normal.pixel(7, 7) & 0xFFFFFF);  // no pressed picture
+        QTest::mouseRelease(&close, Qt::LeftButton, {}, QPoint(7, 7));
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    }
+
+    void escapeAndEnterEndTheWindow() {
+        for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            auto dlg = open();
+            QSignalSpy finished(dlg.get(), &QDialog::finished);
+            QTest::keyClick(dlg.get(), Qt::Key(key));
+            QCOMPARE(finished.count(), 1);
+        }
+    }
+
+    void dragZoneEdges() {
+        auto dlg = open();
+        QVERIFY(dlg->inDragZone(QPoint(0, 0)));
+        QVERIFY(dlg->inDragZone(QPoint(369 - 32, 19)));
+        QVERIFY(!dlg->inDragZone(QPoint(369 - 31, 5)));
+        QVERIFY(!dlg->inDragZone(QPoint(40, 20)));
+    }
+
+    void transparencyAndStartValues() {
+        auto dlg = open("TRANS=128\r\n");
+        QCOMPARE(dlg->windowOpacity(), 128 / 255.0);
+        QCOMPARE(dlg->settings().TRANS, 128);
+        auto plain = open();
+        QCOMPARE(plain->windowOpacity(), 1.0);  // no file: nothing is made transparent
+        QCOMPARE(plain->settings().TRANS, 235);
+        QVERIFY(!QFile::exists(m_dir.filePath("orvik.con")));
+    }
+};
+
+QTEST_MAIN(TestClockDlg)
+#include "tst_clockdlg.moc"
