@@ -1,5 +1,7 @@
 #include "platform/gstplayer.h"
 
+#include "platform/gsttone.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QUrl>
@@ -281,6 +283,9 @@ double GstPlayer::linearVolume() const {
 
 MediaPlayerFactory gstPlayerFactory() {
     return [](const QString& path) -> std::unique_ptr<MediaPlayer> {
+        if (path == QLatin1String(kBuiltInTonePath)) {
+            return std::make_unique<GstTonePlayer>();
+        }
         return std::make_unique<GstPlayer>(path);
     };
 }

@@ -1,7 +1,8 @@
 #include "settings/settings.h"
 
+#include "platform/datafile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -143,12 +144,7 @@ QByteArray formatSettings(const Settings& settings) {
 }
 
 bool saveSettingsFile(const QString& path, const Settings& settings) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(formatSettings(settings));
-    return file.commit();
+    return replaceFileContents(path, formatSettings(settings));
 }
 
 Colours coloursOf(const Settings& s) {

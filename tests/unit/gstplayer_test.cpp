@@ -1,4 +1,5 @@
 #include "platform/gstplayer.h"
+#include "platform/gsttone.h"
 
 #include <gtest/gtest.h>
 
@@ -282,3 +283,13 @@ TEST_F(GstPlayerTest, DefaultAlarmSoundPlays) {
 }
 
 }  // namespace
+
+TEST_F(GstPlayerTest, BuiltInTonePlaysWithoutEnding) {
+    auto tone = gstPlayerFactory()(QLatin1String(kBuiltInTonePath));
+    ASSERT_FALSE(tone->hasFailed());
+    tone->setVolume(500);
+    tone->play();
+    ASSERT_TRUE(waitFor([&] { return tone->positionMs() >= 300; }));
+    EXPECT_NE(tone->endMs(), tone->positionMs());
+    EXPECT_FALSE(tone->hasFailed());
+}
