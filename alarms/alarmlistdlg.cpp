@@ -1,0 +1,133 @@
+#include "alarms/alarmlistdlg.h"
+
+#include "alarms/addalarmdlg.h"
+#include "controls/dialogunits.h"
+#include "controls/skin.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+
+CAlarmListDlg::CAlarmListDlg(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
+      m_btnClose(this),
+      m_lstAlarms(this),
+      m_btnAdd(QStringLiteral("+ Add Alarm"), this),
+      m_btnDel(QStringLiteral("- Del Alarm"), this) {
+    OnInitDialog();
+}
+
+void CAlarmListDlg::OnInitDialog() {
+    setObjectName(QStringLiteral("AlarmListDlg"));
+    setWindowTitle(QStringLiteral("Alarm List"));
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
+    resize(kWidth, kHeight);
+    if (parentWidget()) {
+        placeBelow(*parentWidget());
+    }
+    placeControls();
+
+    connect(&m_btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(&m_btnAdd, &QAbstractButton::clicked, this, &CAlarmListDlg::AddAlarmFromDialog);
+    connect(&m_btnDel, &QAbstractButton::clicked, this, &CAlarmListDlg::DeleteSelectedAlarm);
+    // Whoever changes the alarms (start-up, a snooze, a fired "Once" alarm), the list box is
+    // shown exactly while it has rows.
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CAlarmListDlg::syncListShown);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &CAlarmListDlg::syncListShown);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &CAlarmListDlg::syncListShown);
+}
+
+void CAlarmListDlg::placeControls() {
+    const int w = width();
+    m_btnClose.SetKind(CSysButton::Close);
+    m_btnClose.setGeometry(w - 16, 2, 14, 14);
+    m_btnAdd.setGeometry(5, 198, 72, 20);
+    m_btnDel.setGeometry(82, 198, 72, 20);
+    m_btnClose.setObjectName(QStringLiteral("closeButton"));
+    m_btnAdd.setObjectName(QStringLiteral("addButton"));
+    m_btnDel.setObjectName(QStringLiteral("delButton"));
+
+    m_lstAlarms.setObjectName(QStringLiteral("alarmList"));
+    m_lstAlarms.setModel(&m_model);
+    m_lstAlarms.setGeometry(duRect(0, 14, 245, 99));
+    m_lstAlarms.hide();
+
+    m_caption = new QLabel(this);
+    m_caption->setPixmap(skinImage("caption_alarmlist"));
+    m_caption->setGeometry(duX(1), duY(1), 90, 15);
+    m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CAlarmListDlg::syncListShown() {
+    const bool shown = m_model.count() > 0;
+    if (m_lstAlarms.isHidden() == shown) {
+        m_lstAlarms.setVisible(shown);
+        update();
+    }
+}
+
+void CAlarmListDlg::setColours(const Colours& colours) {
+    m_colours = colours;
+    update();
+}
+
+void CAlarmListDlg::SetTransparency(qint32 opacity) {
+    setWindowOpacity((opacity & 0xFF) / 255.0);
+}
+
+void CAlarmListDlg::setDataDir(const QString& dir) {
+    m_sDataDir = dir;
+    m_model.setDataDir(dir);
+}
+
+void CAlarmListDlg::placeBelow(const QWidget& mainWindow) {
+    // The main window is frameless: its frame is its client area.
+    const QRect outer = mainWindow.frameGeometry();
+    setGeometry(outer.x(), outer.y() + outer.height() + 2, mainWindow.width(), kHeight);
+}
+
+void CAlarmListDlg::paintEvent(QPaintEvent*) {
+    const Colours& c = m_colours;
+    QPainter painter(this);
+    paintPanel(painter, width(), height(), skinColor(c.BK_R, c.BK_G, c.BK_B),
+               skinColor(c.AC_R, c.AC_G, c.AC_B), skinColor(c.AC_R, c.AC_G, c.AC_B, 10),
+               skinColor(c.BK_R, c.BK_G, c.BK_B, 25));
+}
+
+void CAlarmListDlg::AddAlarmEntry(const QString& value) {
+    m_model.AddAlarmEntry(value);
+}
+
+void CAlarmListDlg::AddAlarmFromDialog() {
+    QString sRawTime;
+    QString sDate;
+    qint32 dSel = 0;
+    {
+        CAddAlarmDlg dlg(this, sRawTime, sDate, dSel);
+        if (dlg.exec() != QDialog::Accepted) {
+            return;
+        }
+    }
+    // A file that cannot be written keeps the alarm for this run only.
+    m_model.AddStoredAlarm(ComposeAlarmEntry(sRawTime, dSel, sDate));
+}
+
+void CAlarmListDlg::DeleteSelectedAlarm() {
+    int row = -1;
+    if (const QItemSelectionModel* selection = m_lstAlarms.selectionModel()) {
+        const QModelIndexList rows = selection->selectedRows();
+        if (!rows.isEmpty()) {
+            row = rows.constFirst().row();
+        }
+    }
+    m_model.deleteAt(row);
+    m_lstAlarms.clearSelection();
+}
+
+void CAlarmListDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The width follows the main window's, and the close button at the right edge follows it.
+    m_btnClose.move(width() - 16, 2);
+}
