@@ -1,0 +1,198 @@
+#include "playlist/playlistdlg.h"
+
+#include "controls/dialogunits.h"
+
+#include "controls/skin.h"
+
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace {
+
+const QStringList& mediaFilters() {
+    static const QStringList filters = {
+        QStringLiteral("All Media Types (*.mp3 *.wav *.wma *.m3u *.m3u8)"),
+        QStringLiteral("M3U Playlist (*.m3u *.m3u8)"),
+        QStringLiteral("MP3 (*.mp3)"),
+        QStringLiteral("WAV (*.wav)"),
+        QStringLiteral("WMA (*.wma)"),
+    };
+    return filters;
+}
+
+}  // namespace
+
+CPlayListDlg::CPlayListDlg(MediaPlayerFactory factory, RandomSource& random, QWidget* parent)
+    : QDialog(parent),
+      m_player(m_playlist, std::move(factory), random),
+      m_btnClose(this),
+      m_btnAdd(QStringLiteral("+ Add"), this),
+      m_btnRemove(QStringLiteral("- Remove"), this),
+      m_btnPlay(QStringLiteral("Play"), this),
+      m_btnStop(QStringLiteral("Stop"), this),
+      m_list(this) {
+    OnInitDialog();
+}
+
+CPlayListDlg::~CPlayListDlg() = default;
+
+void CPlayListDlg::OnInitDialog() {
+    setObjectName(QStringLiteral("PlayListDlg"));
+    setWindowTitle(QStringLiteral("Play List"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    QFont layoutFont = font();
+    layoutFont.setPointSize(8);
+    setFont(layoutFont);
+    resize(kWidth, kHeight);
+    if (parentWidget()) {
+        placeBelow(*parentWidget());
+    }
+    placeControls();
+    connectCommands();
+    setColours(m_colours);
+}
+
+void CPlayListDlg::placeControls() {
+    const int w = width();
+    const int h = height();
+    m_btnClose.SetKind(CSysButton::Close);
+    m_btnClose.setGeometry(w - 16, 2, 14, 14);
+    m_btnAdd.setGeometry(5, h - 30, 72, 20);
+    m_btnRemove.setGeometry(82, h - 30, 72, 20);
+    m_btnPlay.setGeometry(w - 77, h - 30, 72, 20);
+    m_btnStop.setGeometry(w - 77, h - 30, 72, 20);
+    m_btnStop.hide();
+    m_btnClose.setObjectName(QStringLiteral("closeButton"));
+    m_btnAdd.setObjectName(QStringLiteral("addButton"));
+    m_btnRemove.setObjectName(QStringLiteral("removeButton"));
+    m_btnPlay.setObjectName(QStringLiteral("playButton"));
+    m_btnStop.setObjectName(QStringLiteral("stopButton"));
+
+    m_list.setObjectName(QStringLiteral("playList"));
+    m_list.setModel(&m_playlist);
+    m_list.setPlayer(&m_player);
+    m_list.setGeometry(duX(0), duY(14), duX(245), duY(99));
+    m_list.hide();
+
+    m_caption = new QLabel(this);
+    m_caption->setPixmap(skinImage("caption_playlist"));
+    m_caption->setGeometry(duX(1), duY(1), 70, 15);
+    m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CPlayListDlg::connectCommands() {
+    connect(&m_btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(&m_btnAdd, &QAbstractButton::clicked, this, &CPlayListDlg::AddFromDialog);
+    connect(&m_btnRemove, &QAbstractButton::clicked, this, &CPlayListDlg::RemoveSelected);
+    connect(&m_btnPlay, &QAbstractButton::clicked, this, &CPlayListDlg::PlaySelected);
+    connect(&m_btnStop, &QAbstractButton::clicked, this, &CPlayListDlg::StopPlayback);
+    connect(&m_list, &QAbstractItemView::doubleClicked, this, &CPlayListDlg::PlaySelected);
+
+    connect(&m_list, &CImgList::playRequested, this, &CPlayListDlg::PlaySelected);
+    connect(&m_list, &CImgList::stopRequested, this, &CPlayListDlg::StopPlayback);
+    connect(&m_list, &CImgList::removeRequested, this, &CPlayListDlg::RemoveSelected);
+    connect(&m_list, &CImgList::addRequested, this, &CPlayListDlg::AddFromDialog);
+    connect(&m_list, &CImgList::shuffleToggled, this, [this] {
+        m_player.toggleShuffle();
+        Q_EMIT settingsToggled();
+    });
+    connect(&m_list, &CImgList::repeatToggled, this, [this] {
+        m_player.toggleLoop();
+        Q_EMIT settingsToggled();
+    });
+
+    connect(&m_player, &Player::playingChanged, this, [this](bool playing) {
+        m_btnPlay.setVisible(!playing);
+        m_btnStop.setVisible(playing);
+    });
+    // Whatever adds the first entry (start-up, an alarm's default sound) shows the list.
+    connect(&m_playlist, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_list.isHidden()) {
+            showList(true);
+        }
+    });
+}
+
+void CPlayListDlg::showList(bool shown) {
+    m_list.setVisible(shown);
+    update();
+}
+
+void CPlayListDlg::setColours(const Colours& colours) {
+    m_colours = colours;
+    m_list.setWindowBackground(skinColor(colours.BK_R, colours.BK_G, colours.BK_B));
+    update();
+}
+
+void CPlayListDlg::SetTransparency(qint32 opacity) {
+    setWindowOpacity((opacity & 0xFF) / 255.0);
+}
+
+void CPlayListDlg::placeBelow(const QWidget& mainWindow) {
+    const QRect outer = mainWindow.frameGeometry();
+    setGeometry(outer.x(), outer.y() + outer.height() + 2, mainWindow.width(), kHeight);
+}
+
+void CPlayListDlg::AddFromDialog() {
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(mediaFilters());
+    // Files copied from other systems often carry upper-case extensions (Wake.MP3).
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    // Shown before anything is known to be added: an M3U file may hold no usable line.
+    if (m_playlist.count() == 0) {
+        showList(true);
+    }
+    m_playlist.AddChosenFile(dialog.selectedFiles().constFirst());
+}
+
+void CPlayListDlg::RemoveSelected() {
+    QList<int> rows;
+    if (m_list.selectionModel()) {
+        for (const QModelIndex& index : m_list.selectionModel()->selectedRows()) {
+            rows.append(index.row());
+        }
+    }
+    m_playlist.RemoveSelected(rows);
+    if (m_playlist.count() == 0) {
+        showList(false);
+    }
+}
+
+void CPlayListDlg::PlaySelected() {
+    // The focus row; a list nobody has clicked yet has it on its first row.
+    const QModelIndex current = m_list.currentIndex();
+    m_player.PlaySelected(current.isValid() ? current.row() : (m_playlist.count() > 0 ? 0 : -1));
+}
+
+void CPlayListDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Colours& c = m_colours;
+    paintPanel(painter, width(), height(), skinColor(c.BK_R, c.BK_G, c.BK_B),
+               skinColor(c.AC_R, c.AC_G, c.AC_B), skinColor(c.AC_R, c.AC_G, c.AC_B, 10),
+               skinColor(c.BK_R, c.BK_G, c.BK_B, 25));
+}
+
+void CPlayListDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CPlayListDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The width follows the main window's, and the controls at the right edge follow it.
+    m_btnClose.move(width() - 16, 2);
+    m_btnPlay.move(width() - 77, height() - 30);
+    m_btnStop.move(width() - 77, height() - 30);
+}

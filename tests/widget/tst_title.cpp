@@ -1,0 +1,77 @@
+#include "playlist/postime.h"
+#include "playlist/title.h"
+
+#include <QTimer>
+#include <QtTest>
+
+class TestTitle : public QObject {
+    Q_OBJECT
+
+private:
+    // Pixels of the whole image that differ from `colour`.
+    static int countOther(const QImage& image, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                n += (image.pixel(x, y) & 0xFFFFFF) != colour;
+            }
+        }
+        return n;
+    }
+
+private Q_SLOTS:
+    void titleShowsBackgroundAndTextInPulseColour() {
+        QWidget parent;
+        parent.resize(369, 145);
+        CTitle title(&parent);
+        QCOMPARE(title.objectName(), QStringLiteral("Title"));
+        title.setGeometry(1, 85, 367, 15);
+        title.SetBackgroundColour(300, -1, 20);  // components wrap: 44, 255, 20
+        title.SetTargetColour(0, 0, 0);
+        title.SetPulseColour(300, -1, 20);
+        title.SetText(QStringLiteral("MMMM WWWW"));
+        const QRgb background = 0x2CFF14;
+        QCOMPARE(title.grab().toImage().size(), QSize(367, 15));
+        QCOMPARE(countOther(title.grab().toImage(), background), 0);  // text drawn in BK
+
+        title.SetPulseColour(0, 0, 0);
+        QVERIFY(countOther(title.grab().toImage(), background) > 0);
+        title.SetText(QString());
+        QCOMPARE(countOther(title.grab().toImage(), background), 0);
+    }
+
+    void timerRunsOnlyWhileThereIsAText() {
+        CTitle title;
+        auto* timer = title.findChild<QTimer*>();
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), 50);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        QVERIFY(!title.isTicking());
+        title.SetText(QStringLiteral("Track"));
+        QVERIFY(title.isTicking());
+        title.SetText(QStringLiteral("Next track"));
+        QVERIFY(title.isTicking());
+        title.SetText(QString());
+        QVERIFY(!title.isTicking());
+    }
+
+    void positionShowsBackgroundAndNothingUntilFed() {
+        CPosTime pos;
+        QCOMPARE(pos.objectName(), QStringLiteral("PosTime"));
+        pos.resize(60, 20);
+        pos.SetBackgroundColour(1, 2, 259);  // 1, 2, 3
+        pos.SetTextColour(255, 255, 255);
+        QCOMPARE(pos.text(), QString());
+        QCOMPARE(countOther(pos.grab().toImage(), 0x010203), 0);
+
+        pos.SetPosition(60000.f);
+        QCOMPARE(pos.text(), QStringLiteral("01:00"));
+        const QImage image = pos.grab().toImage();
+        QVERIFY(countOther(image, 0x010203) > 0);
+        // Right-aligned: the left edge stays background.
+        QCOMPARE(countOther(image.copy(0, 0, 4, 20), 0x010203), 0);
+    }
+};
+
+QTEST_MAIN(TestTitle)
+#include "tst_title.moc"
