@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QStringList>
+
+// The about window's text: name, version history and where to send error reports, one
+// entry per line.
+QStringList aboutLines();
