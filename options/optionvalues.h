@@ -1,0 +1,54 @@
+#pragma once
+
+#include "settings/settings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// What an edit of the colour page holds after its checks, and the number it stands for.
+struct CheckedEdit {
+    QString text;
+    qint32 value = 0;
+
+    bool operator==(const CheckedEdit&) const = default;
+};
+
+// A decimal integer at the start of an edit's text: white space skipped, optional sign.
+std::optional<qint32> parseEditNumber(const QString& text);
+
+// A colour edit keeps at most three characters and at most 255; there is no lower bound, so
+// a negative value from a hand-edited file stays as it is. No number reads as 0.
+CheckedEdit checkColourEdit(const QString& text);
+
+// As a colour edit, and never below 1: an empty or zero transparency would hide the windows.
+CheckedEdit checkTransparencyEdit(const QString& text);
+
+// The transparency the OK button accepts: a number from 0 to 255, else nothing.
+std::optional<qint32> parseTransparency(const QString& text);
+
+inline constexpr int kSwitchCount = 5;
+inline constexpr int kColourEditCount = 12;
+
+// The state of the options dialog's controls, in settings order.
+struct OptionsControls {
+    QString transparency;
+    std::array<bool, kSwitchCount> switches{};      // MINTT, LOOP, SHUFFLE, FADEALARM, UPPERRIGHT
+    std::array<QString, kColourEditCount> colours;  // BK_R ... CC_B
+
+    bool operator==(const OptionsControls&) const = default;
+};
+
+// Sets the controls from a settings file's bytes by the settings line rules. Texts come out
+// already checked. A TRANS or switch line without a readable value leaves its control as it
+// is; such a colour line shows "0".
+void applySettingsLines(const QByteArray& data, OptionsControls& controls);
+
+// Reads the file into the controls; false, changing nothing, when it cannot be opened.
+bool readOptionsFile(const QString& path, OptionsControls& controls);
+
+// The eighteen values that OK hands back, or nothing when the transparency is refused.
+// Colour edits without a number give 0.
+std::optional<Settings> optionsResult(const OptionsControls& controls);
