@@ -2,28 +2,31 @@
 
 #include "app/timetexts.h"
 #include "controls/skin.h"
+#include "platform/gstplayer.h"
 
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
-#include <QWindow>
 
 namespace {
 constexpr int kWidth = 369;  // 246 x 89 dialog units
 constexpr int kHeight = 145;
+
+std::unique_ptr<RandomSource> seededFromClock(const Clock& clock) {
+    return std::make_unique<SeededRandom>(static_cast<std::uint32_t>(clock.nowMs()));
+}
 }  // namespace
 
 CClockDlg::CClockDlg(ClockDlgEnvironment environment, QWidget* parent)
     : QDialog(parent),
       m_env(std::move(environment)),
       m_ownClock(m_env.clock ? nullptr : std::make_unique<SystemClock>()),
+      m_ownRandom(m_env.random ? nullptr
+                               : seededFromClock(m_env.clock ? *m_env.clock : *m_ownClock)),
       m_clock(m_env.clock ? m_env.clock : m_ownClock.get()),
+      m_random(m_env.random ? m_env.random : m_ownRandom.get()),
       m_timer(*m_clock),
       m_btnClose(this),
       m_btnMin(this),
@@ -32,11 +35,21 @@ CClockDlg::CClockDlg(ClockDlgEnvironment environment, QWidget* parent)
       m_btnAlarmList(QStringLiteral("Alarm List"), this),
       m_btnOptions(QStringLiteral("Options"), this),
       m_btnStopAlarm(QStringLiteral("Stop Alarm"), this),
-      m_btnSnooze(QStringLiteral("Snooze"), this) {
+      m_btnSnooze(QStringLiteral("Snooze"), this),
+      m_dlgPlayList(m_env.playerFactory ? m_env.playerFactory : gstPlayerFactory(), *m_random,
+                    this),
+      m_dlgAlarmList(this),
+      m_dlgAbout(this),
+      m_wndTitle(this),
+      m_wndPosTime(this),
+      m_tray(m_env.makeTray
+                 ? m_env.makeTray()
+                 : makeSystemTrayIcon(QIcon(skinImage("icon")), QStringLiteral("Tivora v2"))) {
     m_settings.LOOP = 0;
     m_settings.SHUFFLE = 0;
     m_settings.UPPERRIGHT = 0;
     OnInitDialog();
+    m_constructed = true;
 }
 
 CClockDlg::~CClockDlg() = default;
@@ -58,26 +71,77 @@ void CClockDlg::OnInitDialog() {
 
     m_sDataDir = m_env.dataDir.isEmpty() ? QDir::currentPath() : m_env.dataDir;
     RefreshClock();
-    connect(&m_timer, &TickTimer::tick, this, &CClockDlg::onTick);
-    m_timer.start();
+    m_dlgPlayList.setDataDir(m_sDataDir);
+    m_dlgAlarmList.setDataDir(m_sDataDir);
+    makeTicker();
 
     LoadSettings();
+    pushColours();
     placeWindow();
     placeButtons();
+    m_dlgPlayList.ReadPlaylistFile();
+    m_dlgAlarmList.model().ReadAlarmFile();
     makeFonts();
+    makeDisplays();
+    connectCommands();
+    m_tray->setActivationHandler([this] { restoreFromTray(); });
+    m_timer.start();
     update();
 }
 
+void CClockDlg::makeTicker() {
+    AlarmWindowHooks hooks;
+    hooks.isMainWindowVisible = [this] { return isVisible(); };
+    hooks.restoreFromTray = [this] { restoreFromTray(); };
+    hooks.showRingingButtons = [this](bool ringing) { showRinging(ringing); };
+    hooks.refreshClock = [this] { RefreshClock(); };
+    hooks.playbackEnded = [this] {
+        m_wndTitle.SetText(QString());
+        update();
+    };
+    hooks.deleteAlarm = [this](int row) {
+        m_dlgAlarmList.list().setCurrentIndex(m_dlgAlarmList.model().index(row));
+        m_dlgAlarmList.DeleteSelectedAlarm();
+    };
+    hooks.addAlarmEntry = [this](const QString& value) { m_dlgAlarmList.AddAlarmEntry(value); };
+    hooks.showTitle = [this](const QString& title) { m_wndTitle.SetText(title); };
+    m_ticker = std::make_unique<AlarmTicker>(
+        *m_clock, m_dlgAlarmList.model(), m_dlgPlayList.playlist(), m_dlgPlayList.player(),
+        m_env.playerFactory ? m_env.playerFactory : gstPlayerFactory(), std::move(hooks));
+    m_ticker->setDataDir(m_sDataDir);
+    connect(&m_timer, &TickTimer::tick, m_ticker.get(), &AlarmTicker::tick);
+}
+
 void CClockDlg::LoadSettings() {
-    loadSettingsFile(settingsPath(), m_settings, [this](qint32 trans) { SetTransparency(trans); });
+    loadSettingsFile(settingsPath(), m_settings, [this](qint32 trans) {
+        SetTransparency(trans);
+        m_dlgPlayList.SetTransparency(trans);
+        m_dlgAlarmList.SetTransparency(trans);
+    });
+    m_dlgPlayList.player().setLoop(m_settings.LOOP);
+    m_dlgPlayList.player().setShuffle(m_settings.SHUFFLE);
+    m_ticker->setFadeAlarm(m_settings.FADEALARM != 0);
+}
+
+Settings CClockDlg::settings() {
+    Settings s = m_settings;
+    s.LOOP = m_dlgPlayList.player().loop();
+    s.SHUFFLE = m_dlgPlayList.player().shuffle();
+    return s;
 }
 
 void CClockDlg::SaveSettings() {
-    saveSettingsFile(settingsPath(), m_settings);
+    saveSettingsFile(settingsPath(), settings());
 }
 
 void CClockDlg::SetTransparency(qint32 opacity) {
     setWindowOpacity((opacity & 0xFF) / 255.0);
+}
+
+void CClockDlg::pushColours() {
+    const Colours colours = coloursOf(m_settings);
+    m_dlgPlayList.setColours(colours);
+    m_dlgAlarmList.setColours(colours);
 }
 
 void CClockDlg::placeWindow() {
@@ -128,11 +192,6 @@ void CClockDlg::placeButtons() {
     caption->move(1, 2);
     caption->resize(caption->pixmap().isNull() ? QSize(106, 15) : caption->pixmap().size());
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_caption = caption;
-
-    connect(&m_btnClose, &QAbstractButton::clicked, this, &QDialog::accept);
-    connect(&m_btnMin, &QAbstractButton::clicked, this, &CClockDlg::onMin);
-    connect(&m_btnHelp, &QAbstractButton::clicked, this, &CClockDlg::onAbout);
 }
 
 void CClockDlg::makeFonts() {
@@ -159,70 +218,33 @@ void CClockDlg::makeFonts() {
     m_hStatusFontBold.setWeight(QFont::Bold);
 }
 
+void CClockDlg::makeDisplays() {
+    const Settings& s = m_settings;
+    const int w = width();
+    m_wndTitle.setFont(m_hStatusFontBold);
+    m_wndTitle.SetTargetColour(s.TC_R, s.TC_G, s.TC_B);
+    m_wndTitle.SetBackgroundColour(s.BK_R, s.BK_G, s.BK_B);
+    m_wndTitle.SetPulseColour(s.BK_R, s.BK_G, s.BK_B);
+    m_wndTitle.setGeometry(1, 85, w - 2, 15);
+    m_wndTitle.show();
+    m_wndPosTime.setFont(m_hStatusFont);
+    m_wndPosTime.SetTextColour(s.TC_R, s.TC_G, s.TC_B);
+    m_wndPosTime.SetBackgroundColour(s.BK_R, s.BK_G, s.BK_B);
+    m_wndPosTime.setGeometry(w - 70, 65, 60, 20);
+    m_wndPosTime.show();
+}
+
 qint64 CClockDlg::RefreshClock() {
     update();
     return nowSeconds();
 }
 
-void CClockDlg::onTick() {
-    const qint64 now = nowSeconds();
-    if (m_lastMinuteSeconds < 0) {
-        m_lastMinuteSeconds = now;
-        return;
-    }
-    if (localTimeAt(now).minute != localTimeAt(m_lastMinuteSeconds).minute) {
-        m_lastMinuteSeconds = RefreshClock();
-    }
+void CClockDlg::showRinging(bool ringing) {
+    m_btnStopAlarm.setVisible(ringing);
+    m_btnSnooze.setVisible(ringing);
+    m_btnOptions.setVisible(!ringing);
 }
-
-void CClockDlg::onMin() {
-    showMinimized();
-}
-
-void CClockDlg::onAbout() {}
 
 bool CClockDlg::inDragZone(const QPoint& pos) const {
     return ButtonState::IsInside(width() - 32, 19, pos.x(), pos.y());
-}
-
-void CClockDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CClockDlg::mousePressEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && inDragZone(pos)) {
-        QWindow* window = windowHandle();
-        m_manualDrag = !(window && window->startSystemMove());
-        m_dragOffset = pos;
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void CClockDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (m_manualDrag && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void CClockDlg::mouseReleaseEvent(QMouseEvent* event) {
-    m_manualDrag = false;
-    QDialog::mouseReleaseEvent(event);
-}
-
-void CClockDlg::contextMenuEvent(QContextMenuEvent* event) {
-    // A frameless window has no system menu; this one stands in for it.
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("&About Tivora v2..."), this, &CClockDlg::onAbout);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("&Close"), this, &QDialog::reject);
-    menu.exec(event->globalPos());
 }

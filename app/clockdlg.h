@@ -1,25 +1,39 @@
 #pragma once
 
+#include "about/aboutexdlg.h"
+#include "alarms/alarmlistdlg.h"
+#include "app/alarmticker.h"
 #include "app/ticktimer.h"
 #include "controls/orvbutton.h"
 #include "controls/sysbutton.h"
 #include "platform/clock.h"
+#include "platform/mediaplayer.h"
+#include "platform/randomsource.h"
+#include "platform/trayicon.h"
+#include "playlist/playlistdlg.h"
+#include "playlist/postime.h"
+#include "playlist/title.h"
 #include "settings/settings.h"
 
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 
-// Everything the main window needs from outside, so tests can give it a fixed clock and a
-// directory of their own.
+// Everything the main window needs from outside, so tests can give it a fixed clock, a fake
+// player and tray, and a directory of their own. Unset members get the real ones.
 struct ClockDlgEnvironment {
     QString dataDir;
-    const Clock* clock = nullptr;  // the system clock when null
+    const Clock* clock = nullptr;
+    MediaPlayerFactory playerFactory;
+    RandomSource* random = nullptr;
+    std::function<std::unique_ptr<TrayIcon>()> makeTray;
 };
 
-// The main window: the clock face, the command buttons and the one-second tick.
+// The main window: the clock face, the command buttons, the one-second tick, and the owner
+// of the list windows, the about window and the title and position displays.
 class CClockDlg : public QDialog {
     Q_OBJECT
 public:
@@ -27,12 +41,22 @@ public:
     ~CClockDlg() override;
 
     void SetTransparency(qint32 opacity);
-    const Settings& settings() const { return m_settings; }
+    // The record as it stands, LOOP and SHUFFLE as the player holds them.
+    Settings settings();
     QString dataDir() const { return m_sDataDir; }
     QString settingsPath() const;
     void SaveSettings();
 
-    // Buttons, reachable for tests by object name as well.
+    // The window commands.
+    void onPlayList();
+    void onAlarmList();
+    void onMin();
+    void onAbout();
+    void onOptions();
+    // Brings the windows back from the notification area, as a click on its icon does.
+    void restoreFromTray();
+    void UpdatePosition();
+
     COrvButton& playListButton() { return m_btnPlayList; }
     COrvButton& alarmListButton() { return m_btnAlarmList; }
     COrvButton& optionsButton() { return m_btnOptions; }
@@ -41,6 +65,13 @@ public:
     CSysButton& closeButton() { return m_btnClose; }
     CSysButton& minButton() { return m_btnMin; }
     CSysButton& helpButton() { return m_btnHelp; }
+    CPlayListDlg& playListWindow() { return m_dlgPlayList; }
+    CAlarmListDlg& alarmListWindow() { return m_dlgAlarmList; }
+    CAboutExDlg& aboutWindow() { return m_dlgAbout; }
+    CTitle& titleWindow() { return m_wndTitle; }
+    CPosTime& positionWindow() { return m_wndPosTime; }
+    AlarmTicker& ticker() { return *m_ticker; }
+    TrayIcon& tray() { return *m_tray; }
 
     // The band that drags the window: x 0..W-32 and y 0..19, both ends included.
     bool inDragZone(const QPoint& pos) const;
@@ -52,22 +83,30 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnInitDialog();
     void LoadSettings();
+    void pushColours();
     void placeWindow();
     void placeButtons();
+    void connectCommands();
     void makeFonts();
+    void makeDisplays();
+    void makeTicker();
+    void showRinging(bool ringing);
+    void rememberListWindows();
+    void showRememberedListWindows();
     qint64 RefreshClock();
-    void onTick();
-    void onMin();
-    void onAbout();
     qint64 nowSeconds() const;
 
     ClockDlgEnvironment m_env;
     std::unique_ptr<Clock> m_ownClock;
+    std::unique_ptr<RandomSource> m_ownRandom;
     const Clock* m_clock;
+    RandomSource* m_random;
     TickTimer m_timer;
 
     QFont m_fontClock;
@@ -82,11 +121,19 @@ private:
     COrvButton m_btnOptions;
     COrvButton m_btnStopAlarm;
     COrvButton m_btnSnooze;
-    QWidget* m_caption = nullptr;
+    CPlayListDlg m_dlgPlayList;
+    CAlarmListDlg m_dlgAlarmList;
+    CAboutExDlg m_dlgAbout;
+    CTitle m_wndTitle;
+    CPosTime m_wndPosTime;
+    std::unique_ptr<AlarmTicker> m_ticker;
+    std::unique_ptr<TrayIcon> m_tray;
 
     Settings m_settings;
     QString m_sDataDir;
-    qint64 m_lastMinuteSeconds = -1;
+    bool m_bPlayListShown = false;
+    bool m_bAlarmListShown = false;
+    bool m_constructed = false;
 
     // A drag by hand where the window manager cannot move the window itself.
     bool m_manualDrag = false;

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 void CClockDlg::paintEvent(QPaintEvent*) {
-    const Settings& s = m_settings;
+    const Settings& s = m_settings;  // colours only
     const int w = width();
     const int h = height();
     QPainter painter(this);
@@ -22,6 +22,7 @@ void CClockDlg::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(QPoint(w - 90, 35), QPoint(w - 11, 49)), single | Qt::AlignRight,
                      faceDateText(now));
 
+    UpdatePosition();
     painter.setFont(m_fontClock);
     painter.setPen(skinColor(s.CC_R, s.CC_G, s.CC_B));
     painter.drawText(QRect(QPoint(0, 30), QPoint(w - 1, 159)), single | Qt::AlignHCenter,

@@ -1,6 +1,8 @@
 #include "app/clockdlg.h"
 #include "controls/skin.h"
 #include "support/fakeclock.h"
+#include "support/fakeplayer.h"
+#include "support/faketray.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -13,6 +15,10 @@ class TestClockDlg : public QObject {
 private:
     QTemporaryDir m_dir;
     FakeClock m_clock{1765440000000};  // a fixed moment
+    FakePlayerFactory m_players;
+    ScriptedRandom m_random{{0}};
+    FakeTray* m_tray = nullptr;
+    bool m_trayAvailable = true;
 
     std::unique_ptr<CClockDlg> open(const QByteArray& settings = {}) {
         QFile::remove(m_dir.filePath("orvik.con"));
@@ -21,7 +27,17 @@ private:
             file.open(QIODevice::WriteOnly);
             file.write(settings);
         }
-        auto dlg = std::make_unique<CClockDlg>(ClockDlgEnvironment{m_dir.path(), &m_clock});
+        ClockDlgEnvironment env;
+        env.dataDir = m_dir.path();
+        env.clock = &m_clock;
+        env.playerFactory = m_players.factory();
+        env.random = &m_random;
+        env.makeTray = [this] {
+            auto tray = std::make_unique<FakeTray>(m_trayAvailable);
+            m_tray = tray.get();
+            return tray;
+        };
+        auto dlg = std::make_unique<CClockDlg>(env);
         dlg->show();
         return dlg;
     }
@@ -121,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(at(button, 36, 3), hover.pixel(probe) & 0xFFFFFF);
         QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(20, 10));
         QCOMPARE(at(button, 36, 3), pressed.pixel(probe) & 0xFFFFFF);
-        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(200, 10));  // off: no options
     }
 
     void captionButtonHoverFace() {

@@ -1,0 +1,244 @@
+#include "app/alarmticker.h"
+
+#include "alarms/alarmlistmodel.h"
+#include "app/alarmsound.h"
+#include "app/timetexts.h"
+#include "platform/gsttone.h"
+#include "playlist/player.h"
+#include "playlist/playlist.h"
+
+namespace {
+constexpr int kFadeStep = 5;
+constexpr int kFullVolume = 1000;
+constexpr qint64 kSnoozeSeconds = 300;
+}  // namespace
+
+AlarmTicker::AlarmTicker(const Clock& clock, const AlarmListModel& alarms, Playlist& playlist,
+                         Player& player, MediaPlayerFactory factory, AlarmWindowHooks hooks,
+                         QObject* parent)
+    : QObject(parent),
+      m_clock(clock),
+      m_alarms(alarms),
+      m_playlist(playlist),
+      m_player(player),
+      m_factory(std::move(factory)),
+      m_hooks(std::move(hooks)) {
+    // A failure found while the track is already under way: move on now, not a second later.
+    connect(
+        &m_player, &Player::trackFailed, this,
+        [this] {
+            if (m_bRinging) {
+                skipUnplayable();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+AlarmTicker::~AlarmTicker() = default;
+
+int AlarmTicker::dueAlarm(const AlarmListModel& alarms, qint64 secondsSinceEpoch) {
+    const LocalTime now = localTimeAt(secondsSinceEpoch);
+    const QString time = timeText(now);
+    const QString date = dateText(now);
+    const QString day = dayText(now);
+    for (int i = 0; i < alarms.count(); ++i) {
+        if (alarms.timeAt(i).compare(time, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        const QString freq = alarms.freqAt(i);
+        if (freq == QLatin1String("Once") || freq == QLatin1String("Every Day") || freq == date ||
+            freq == day) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+MediaPlayer* AlarmTicker::loadedPlayer() const {
+    return m_fallback ? m_fallback.get() : m_player.currentPlayer();
+}
+
+void AlarmTicker::tick() {
+    const qint64 now = m_clock.nowMs() / 1000;
+    if (!m_started) {
+        // The minute the program starts in is never checked.
+        m_started = true;
+        m_ctLast = now;
+    }
+    if (localTimeAt(now).minute != localTimeAt(m_ctLast).minute) {
+        m_ctLast = now;
+        if (m_hooks.refreshClock) {
+            m_hooks.refreshClock();
+        }
+        if (!m_bRinging) {
+            const int row = dueAlarm(m_alarms, now);
+            if (row >= 0) {
+                fire(row);
+            }
+        }
+    }
+    if (MediaPlayer* loaded = loadedPlayer()) {
+        if (m_bRinging && m_fadeAlarm && m_nFadeVolume < kFullVolume) {
+            m_nFadeVolume += kFadeStep;
+            loaded->setVolume(m_nFadeVolume);
+        }
+        m_bWasPlaying = true;
+        stepLoaded();
+        return;
+    }
+    if (m_bWasPlaying) {
+        m_bWasPlaying = false;
+        m_bRinging = false;
+        if (m_hooks.showRingingButtons) {
+            m_hooks.showRingingButtons(false);
+        }
+        if (m_hooks.playbackEnded) {
+            m_hooks.playbackEnded();
+        }
+    }
+}
+
+void AlarmTicker::fire(int row) {
+    if (m_hooks.isMainWindowVisible && !m_hooks.isMainWindowVisible() && m_hooks.restoreFromTray) {
+        m_hooks.restoreFromTray();
+    }
+    const int first = m_player.startAlarm(defaultAlarmSoundPath(m_dataDir));
+    m_bRinging = true;
+    m_heard = false;
+    m_failedRows.clear();
+    m_fallback.reset();
+    if (m_alarms.freqAt(row) == QLatin1String("Once") && m_hooks.deleteAlarm) {
+        m_hooks.deleteAlarm(row);  // gone from the file before the music starts
+    }
+    if (m_hooks.showRingingButtons) {
+        m_hooks.showRingingButtons(true);
+    }
+    m_player.PlayTrack(first);
+    if (m_fadeAlarm) {
+        m_nFadeVolume = 0;
+        if (MediaPlayer* loaded = m_player.currentPlayer()) {
+            loaded->setVolume(0);
+        }
+    }
+    skipUnplayable();
+}
+
+void AlarmTicker::stepLoaded() {
+    if (m_fallback) {
+        stepFallback();
+        return;
+    }
+    noteProgress();
+    const MediaPlayer* before = m_player.currentPlayer();
+    m_player.AdvanceTrack();
+    if (m_bRinging && m_player.currentPlayer() != before) {
+        applyFade(m_player.currentPlayer());
+        skipUnplayable();
+    }
+}
+
+void AlarmTicker::noteProgress() {
+    const MediaPlayer* loaded = m_player.currentPlayer();
+    if (loaded && !loaded->hasFailed() && loaded->positionMs() > 0) {
+        m_heard = true;
+        m_failedRows.clear();
+    }
+}
+
+void AlarmTicker::applyFade(MediaPlayer* player) {
+    // A track opened in the middle of a fade starts at the level reached, not at full blast.
+    if (player && m_bRinging && m_fadeAlarm) {
+        player->setVolume(m_nFadeVolume);
+    }
+}
+
+void AlarmTicker::skipUnplayable() {
+    if (m_fallback) {
+        stepFallback();
+        return;
+    }
+    // Each row is tried at most once here, so a playlist of broken files cannot spin.
+    for (int tries = 0; tries <= m_playlist.count(); ++tries) {
+        MediaPlayer* loaded = m_player.currentPlayer();
+        if (!loaded) {
+            if (!m_heard) {
+                startFallback();  // the list ran out without a sound
+            }
+            return;
+        }
+        if (!loaded->hasFailed()) {
+            return;
+        }
+        m_failedRows.insert(m_player.currentIndex());
+        if (!m_heard && m_failedRows.size() >= m_playlist.count()) {
+            startFallback();
+            return;
+        }
+        m_player.AdvanceTrack();
+        applyFade(m_player.currentPlayer());
+    }
+}
+
+void AlarmTicker::startFallback() {
+    m_player.StopPlayback();
+    m_fallbackIsTone = false;
+    m_fallback = m_factory(defaultAlarmSoundPath(m_dataDir));
+    if (!m_fallback || m_fallback->hasFailed()) {
+        m_fallbackIsTone = true;
+        m_fallback = m_factory(QLatin1String(kBuiltInTonePath));
+    }
+    if (!m_fallback) {
+        return;
+    }
+    m_fallback->setFailureHandler([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_fallback && m_fallback->hasFailed()) {
+                    stepFallback();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    applyFade(m_fallback.get());
+    m_fallback->play();
+    if (m_hooks.showTitle) {
+        m_hooks.showTitle(QStringLiteral("Default Alarm Sound 1"));
+    }
+}
+
+void AlarmTicker::stepFallback() {
+    if (m_fallback->hasFailed()) {
+        if (m_fallbackIsTone) {
+            return;  // nothing left to try; the ringing stands until it is stopped
+        }
+        m_fallbackIsTone = true;
+        m_fallback = m_factory(QLatin1String(kBuiltInTonePath));
+        if (m_fallback) {
+            applyFade(m_fallback.get());
+            m_fallback->play();
+        }
+        return;
+    }
+    if (m_fallback->endMs() == m_fallback->positionMs()) {
+        m_fallback->play();  // over and over until stopped
+        applyFade(m_fallback.get());
+    }
+}
+
+void AlarmTicker::stopAll() {
+    m_fallback.reset();
+    m_player.StopPlayback();
+}
+
+void AlarmTicker::StopAlarm() {
+    stopAll();
+}
+
+void AlarmTicker::Snooze() {
+    const qint64 later = m_clock.nowMs() / 1000 + kSnoozeSeconds;
+    if (m_hooks.addAlarmEntry) {
+        m_hooks.addAlarmEntry(timeText(localTimeAt(later)) + QStringLiteral(";FREQ=Once"));
+    }
+    stopAll();
+}

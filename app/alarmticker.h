@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/mediaplayer.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AlarmListModel;
+class Player;
+class Playlist;
+
+// What the tick does to the windows.
+struct AlarmWindowHooks {
+    std::function<bool()> isMainWindowVisible;
+    std::function<void()> restoreFromTray;
+    std::function<void(bool ringing)> showRingingButtons;  // "Stop Alarm" and "Snooze"
+    std::function<void()> refreshClock;
+    std::function<void()> playbackEnded;       // clear the title and repaint
+    std::function<void(int row)> deleteAlarm;  // select the row, delete it, rewrite the file
+    std::function<void(const QString& value)> addAlarmEntry;
+    std::function<void(const QString& title)> showTitle;
+};
+
+// The one-second tick: at each change of minute it compares the alarms with the time and
+// fires the first one due; while a track is loaded it fades a ringing alarm in and moves
+// the player on; when playback has gone it ends the ringing.
+//
+// A ringing alarm is never silent: an entry that cannot be played is skipped at once, and
+// when none of the playlist could be played since the alarm fired, the default alarm sound
+// plays over and over, or, failing that, a tone that needs no file.
+class AlarmTicker : public QObject {
+    Q_OBJECT
+public:
+    AlarmTicker(const Clock& clock, const AlarmListModel& alarms, Playlist& playlist,
+                Player& player, MediaPlayerFactory factory, AlarmWindowHooks hooks,
+                QObject* parent = nullptr);
+    ~AlarmTicker() override;
+
+    void setDataDir(const QString& dir) { m_dataDir = dir; }
+    void setFadeAlarm(bool on) { m_fadeAlarm = on; }
+
+    void tick();
+    void StopAlarm();
+    void Snooze();
+
+    bool isRinging() const { return m_bRinging; }
+    int fadeVolume() const { return m_nFadeVolume; }
+    // The player a ringing alarm falls back on, when it does.
+    MediaPlayer* fallbackPlayer() const { return m_fallback.get(); }
+
+    // The row of the first alarm due at `secondsSinceEpoch`, or -1.
+    static int dueAlarm(const AlarmListModel& alarms, qint64 secondsSinceEpoch);
+
+private:
+    void fire(int row);
+    MediaPlayer* loadedPlayer() const;
+    void stepLoaded();
+    void skipUnplayable();
+    void noteProgress();
+    void startFallback();
+    void stepFallback();
+    void stopAll();
+    void applyFade(MediaPlayer* player);
+
+    const Clock& m_clock;
+    const AlarmListModel& m_alarms;
+    Playlist& m_playlist;
+    Player& m_player;
+    MediaPlayerFactory m_factory;
+    AlarmWindowHooks m_hooks;
+    QString m_dataDir;
+    bool m_fadeAlarm = false;
+
+    bool m_started = false;
+    qint64 m_ctLast = 0;  // seconds
+    bool m_bWasPlaying = false;
+    int m_nFadeVolume = 0;
+    bool m_bRinging = false;
+
+    // Rows that failed since the alarm fired or since something was last heard.
+    QSet<int> m_failedRows;
+    bool m_heard = false;
+    std::unique_ptr<MediaPlayer> m_fallback;
+    bool m_fallbackIsTone = false;
+};

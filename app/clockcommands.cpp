@@ -1,0 +1,191 @@
+// The main window's commands: the list windows, minimising and the notification area, the
+// about window, the options, dragging, and the keys that end the program.
+#include "app/clockdlg.h"
+#include "options/optionsdlg.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWindow>
+
+void CClockDlg::connectCommands() {
+    connect(&m_btnClose, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(&m_btnMin, &QAbstractButton::clicked, this, &CClockDlg::onMin);
+    connect(&m_btnHelp, &QAbstractButton::clicked, this, &CClockDlg::onAbout);
+    connect(&m_btnPlayList, &QAbstractButton::clicked, this, &CClockDlg::onPlayList);
+    connect(&m_btnAlarmList, &QAbstractButton::clicked, this, &CClockDlg::onAlarmList);
+    connect(&m_btnOptions, &QAbstractButton::clicked, this, &CClockDlg::onOptions);
+    connect(&m_btnStopAlarm, &QAbstractButton::clicked, m_ticker.get(), &AlarmTicker::StopAlarm);
+    connect(&m_btnSnooze, &QAbstractButton::clicked, m_ticker.get(), &AlarmTicker::Snooze);
+
+    Player& player = m_dlgPlayList.player();
+    connect(&player, &Player::titleChanged, &m_wndTitle, &CTitle::SetText);
+    connect(&player, &Player::positionUpdate, this, &CClockDlg::UpdatePosition);
+    connect(&player, &Player::positionBandRepaint, this,
+            [this] { update(QRect(0, 65, width() - 10, 15)); });
+    connect(&m_dlgPlayList, &CPlayListDlg::settingsToggled, this, &CClockDlg::SaveSettings);
+}
+
+void CClockDlg::UpdatePosition() {
+    const MediaPlayer* player = m_dlgPlayList.player().currentPlayer();
+    if (!player) {
+        player = m_ticker->fallbackPlayer();
+    }
+    m_wndPosTime.SetPosition(player ? static_cast<float>(player->positionMs()) : 0.0f);
+}
+
+void CClockDlg::onPlayList() {
+    if (m_dlgPlayList.isVisible()) {
+        m_dlgPlayList.hide();
+        return;
+    }
+    m_dlgAlarmList.hide();
+    m_dlgPlayList.SetTransparency(m_settings.TRANS);
+    m_dlgPlayList.placeBelow(*this);
+    m_dlgPlayList.showNormal();
+}
+
+void CClockDlg::onAlarmList() {
+    if (m_dlgAlarmList.isVisible()) {
+        m_dlgAlarmList.hide();
+        return;
+    }
+    m_dlgPlayList.hide();
+    m_dlgAlarmList.SetTransparency(m_settings.TRANS);
+    m_dlgAlarmList.placeBelow(*this);
+    m_dlgAlarmList.showNormal();
+}
+
+void CClockDlg::rememberListWindows() {
+    m_bPlayListShown = m_dlgPlayList.isVisible();
+    m_bAlarmListShown = m_dlgAlarmList.isVisible();
+    m_dlgPlayList.hide();
+    m_dlgAlarmList.hide();
+}
+
+void CClockDlg::showRememberedListWindows() {
+    if (m_bPlayListShown) {
+        m_dlgPlayList.placeBelow(*this);
+        m_dlgPlayList.show();
+    }
+    if (m_bAlarmListShown) {
+        m_dlgAlarmList.placeBelow(*this);
+        m_dlgAlarmList.show();
+    }
+    m_bPlayListShown = m_bAlarmListShown = false;
+}
+
+void CClockDlg::onMin() {
+    // Without a notification area a hidden window could not be brought back: minimise.
+    if (m_settings.MINTT == 0 || !m_tray->isAvailable()) {
+        showMinimized();
+        return;
+    }
+    m_tray->add();
+    hide();
+    rememberListWindows();
+}
+
+void CClockDlg::restoreFromTray() {
+    m_tray->remove();
+    showNormal();
+    raise();
+    activateWindow();
+    showRememberedListWindows();
+    update();
+}
+
+void CClockDlg::changeEvent(QEvent* event) {
+    // The list windows are windows of their own; they go and come back with this one.
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
+        if (isMinimized() && !wasMinimised) {
+            rememberListWindows();
+        } else if (!isMinimized() && wasMinimised) {
+            showRememberedListWindows();
+        }
+    }
+    QDialog::changeEvent(event);
+}
+
+void CClockDlg::onAbout() {
+    m_dlgAbout.showAbout();
+}
+
+void CClockDlg::onOptions() {
+    COptionsDlg dlg(this, m_sDataDir);
+    if (dlg.exec() != QDialog::Accepted) {
+        return;
+    }
+    const Settings chosen = dlg.result();
+    m_settings = chosen;
+    SetTransparency(chosen.TRANS);
+    m_dlgPlayList.SetTransparency(chosen.TRANS);
+    m_dlgAlarmList.SetTransparency(chosen.TRANS);
+    m_dlgPlayList.player().setLoop(chosen.LOOP);
+    m_dlgPlayList.player().setShuffle(chosen.SHUFFLE);
+    m_ticker->setFadeAlarm(chosen.FADEALARM != 0);
+    pushColours();
+    m_wndTitle.SetBackgroundColour(chosen.BK_R, chosen.BK_G, chosen.BK_B);
+    m_wndTitle.SetTargetColour(chosen.TC_R, chosen.TC_G, chosen.TC_B);
+    m_wndPosTime.SetBackgroundColour(chosen.BK_R, chosen.BK_G, chosen.BK_B);
+    m_wndPosTime.SetTextColour(chosen.TC_R, chosen.TC_G, chosen.TC_B);
+    SaveSettings();
+    update();
+    m_wndTitle.update();
+    m_wndPosTime.update();
+    m_dlgPlayList.update();
+    m_dlgAlarmList.update();
+}
+
+void CClockDlg::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (m_constructed) {
+        m_dlgPlayList.placeBelow(*this);
+        m_dlgAlarmList.placeBelow(*this);
+    }
+}
+
+void CClockDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CClockDlg::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && inDragZone(pos)) {
+        QWindow* window = windowHandle();
+        m_manualDrag = !(window && window->startSystemMove());
+        m_dragOffset = pos;
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CClockDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (m_manualDrag && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CClockDlg::mouseReleaseEvent(QMouseEvent* event) {
+    m_manualDrag = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CClockDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // A frameless window has no system menu; this one stands in for it.
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&About Tivora v2..."), this, &CClockDlg::onAbout);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Close"), this, &QDialog::reject);
+    menu.exec(event->globalPos());
+}

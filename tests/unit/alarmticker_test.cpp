@@ -1,0 +1,302 @@
+#include "app/alarmticker.h"
+#include "alarms/alarmlistmodel.h"
+#include "platform/gstplayer.h"
+#include "platform/gsttone.h"
+#include "playlist/player.h"
+#include "playlist/playlist.h"
+#include "support/fakeclock.h"
+#include "support/fakeplayer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+qint64 utcMs(int y, int mo, int d, int h, int mi, int s) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()).toMSecsSinceEpoch();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    FakeClock clock{utcMs(2026, 12, 11, 7, 29, 58)};  // a Friday
+    FakePlayerFactory players;
+    ScriptedRandom random{{5, 1, 0, 2}};
+    Playlist playlist;
+    Player player{playlist, players.factory(), random};
+    AlarmListModel alarms;
+    QStringList events;
+    bool visible = true;
+    std::unique_ptr<AlarmTicker> ticker;
+
+    explicit Fixture(MediaPlayerFactory fallbackFactory = {}) {
+        playlist.setDataDir(dir.path());
+        alarms.setDataDir(dir.path());
+        AlarmWindowHooks hooks;
+        hooks.isMainWindowVisible = [this] { return visible; };
+        hooks.restoreFromTray = [this] {
+            visible = true;
+            events << "restore";
+        };
+        hooks.showRingingButtons = [this](bool on) { events << (on ? "ringing" : "idle"); };
+        hooks.deleteAlarm = [this](int row) {
+            events << QStringLiteral("delete %1 after %2 opened")
+                          .arg(row)
+                          .arg(players.opened().size());
+            alarms.deleteAt(row);
+        };
+        hooks.addAlarmEntry = [this](const QString& value) { alarms.AddAlarmEntry(value); };
+        hooks.playbackEnded = [this] { events << "ended"; };
+        ticker = std::make_unique<AlarmTicker>(
+            clock, alarms, playlist, player, fallbackFactory ? fallbackFactory : players.factory(),
+            hooks);
+        ticker->setDataDir(dir.path());
+    }
+
+    // One tick a second for `seconds` seconds.
+    void run(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            ticker->tick();
+            clock.advance(1000);
+        }
+    }
+    QString file() const {
+        QFile f(dir.filePath("orvik.al"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+class AlarmTickerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "tivora_unit_tests";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+    }
+};
+
+struct DueCase {
+    const char* time;
+    const char* freq;
+    bool due;
+};
+
+class DueAlarm : public AlarmTickerTest, public testing::WithParamInterface<DueCase> {};
+
+TEST_P(DueAlarm, ComparesTimeWithoutCaseAndFrequencyExactly) {
+    AlarmListModel alarms;
+    alarms.AddAlarmEntry(QString::fromLatin1(GetParam().time) + ";FREQ=" + GetParam().freq);
+    const qint64 friday = utcMs(2005, 8, 5, 7, 30, 0) / 1000;
+    EXPECT_EQ(AlarmTicker::dueAlarm(alarms, friday) == 0, GetParam().due)
+        << GetParam().time << " " << GetParam().freq;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DueAlarm,
+    testing::Values(DueCase{"7:30 AM", "Once", true}, DueCase{"7:30 am", "Every Day", true},
+                    DueCase{"7:30 AM", "every day", false},
+                    DueCase{"7:30 AM", "On 8/05/2005", true},
+                    DueCase{"7:30 AM", "On 8/5/2005", false},
+                    DueCase{"7:30 AM", "On 8/06/2005", false},
+                    DueCase{"7:30 AM", "Every Friday", true},
+                    DueCase{"7:30 AM", "Every Monday", false}, DueCase{"07:30 AM", "Once", false},
+                    DueCase{"7:30 PM", "Once", false}, DueCase{"7:30 AM", "", false}));
+
+TEST_F(AlarmTickerTest, StartMinuteIsNotCheckedAndOnlyTheFirstDueRowFires) {
+    Fixture f;
+    f.clock.set(utcMs(2026, 12, 11, 7, 30, 10));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:31 AM;FREQ=Every Day"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:31 AM;FREQ=Once"));
+    f.run(50);  // up to 7:30:59
+    EXPECT_FALSE(f.ticker->isRinging());
+    f.run(1);
+    EXPECT_TRUE(f.ticker->isRinging());
+    EXPECT_EQ(f.alarms.count(), 3);  // the "Every Day" one fired, the "Once" one did not
+    EXPECT_EQ(f.players.opened().size(), 1);
+}
+
+TEST_F(AlarmTickerTest, OnceAlarmLeavesListAndFileBeforeItsMusicStarts) {
+    Fixture f;
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("6:00 AM;FREQ=Every Day"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Once"));
+    f.alarms.RewriteAlarmFile();
+    f.visible = false;
+    f.run(3);
+    EXPECT_EQ(f.events, (QStringList{"restore", "delete 1 after 0 opened", "ringing"}));
+    EXPECT_EQ(f.alarms.count(), 1);
+    EXPECT_EQ(f.file(), "TIME=6:00 AM;FREQ=Every Day\r\n");
+    EXPECT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});
+}
+
+TEST_F(AlarmTickerTest, EmptyPlaylistRingsTheDefaultSoundOverAndOver) {
+    Fixture f;
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(3);
+    ASSERT_EQ(f.playlist.count(), 1);
+    EXPECT_TRUE(f.playlist.entries()[0].sPath.endsWith("Default Alarm Sound 1.wma"));
+    EXPECT_EQ(f.player.loop(), 1);
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("orvik.pl")));  // memory only
+    f.players.current()->setPosition(10);
+    f.run(1);
+    f.players.endTrack();
+    f.run(1);
+    EXPECT_EQ(f.players.opened().size(), 2);  // started again
+    EXPECT_TRUE(f.ticker->isRinging());
+}
+
+TEST_F(AlarmTickerTest, FadeRisesByFivePerTickToFullThenStops) {
+    Fixture f;
+    f.ticker->setFadeAlarm(true);
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(2);  // 7:29:58, 7:29:59
+    f.players.current();
+    f.run(250);
+    QList<int> expected{0};
+    for (int v = 5; v <= 1000; v += 5) {
+        expected << v;
+    }
+    EXPECT_EQ(f.players.volumes(), expected);
+    EXPECT_EQ(f.ticker->fadeVolume(), 1000);
+}
+
+TEST_F(AlarmTickerTest, NoCheckWhileRingingAndTheEndPutsOptionsBack) {
+    Fixture f;
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:31 AM;FREQ=Every Day"));
+    f.run(3);
+    f.players.current()->setPosition(5);
+    f.run(60);  // through 7:31 while the first still rings
+    EXPECT_EQ(f.players.opened().size(), 1);
+    f.players.endTrack();
+    f.run(2);
+    EXPECT_FALSE(f.ticker->isRinging());
+    EXPECT_EQ(f.events, (QStringList{"ringing", "idle", "ended"}));
+}
+
+TEST_F(AlarmTickerTest, SnoozeAtMidnightAddsAnAlarmThatRingsAfterIt) {
+    Fixture f;
+    f.clock.set(utcMs(2026, 12, 11, 23, 57, 58));
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("11:58 PM;FREQ=Once"));
+    f.alarms.RewriteAlarmFile();
+    f.run(3);
+    ASSERT_TRUE(f.ticker->isRinging());
+    f.ticker->Snooze();
+    EXPECT_EQ(f.alarms.count(), 1);
+    EXPECT_EQ(f.alarms.timeAt(0), "12:03 AM");
+    EXPECT_EQ(f.alarms.freqAt(0), "Once");
+    EXPECT_EQ(f.file(), "");  // the snooze alarm is not written
+    f.run(2);
+    EXPECT_FALSE(f.ticker->isRinging());
+    f.players.clearLog();
+    f.clock.set(utcMs(2026, 12, 12, 0, 2, 58));
+    f.run(3);
+    EXPECT_TRUE(f.ticker->isRinging());
+    EXPECT_EQ(f.alarms.count(), 0);
+}
+
+TEST_F(AlarmTickerTest, UnplayableEntriesAreSkippedAtOnce) {
+    Fixture f;
+    for (const char* path : {"/gone/a.mp3", "/gone/b.mp3", "/music/c.mp3"}) {
+        f.playlist.AddPlaylistFile(QLatin1String(path));
+    }
+    f.players.failOnOpen(QStringLiteral("/gone/a.mp3"));
+    f.players.failOnOpen(QStringLiteral("/gone/b.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(3);
+    EXPECT_EQ(f.players.opened(), (QStringList{"/gone/a.mp3", "/gone/b.mp3", "/music/c.mp3"}));
+    EXPECT_EQ(f.player.currentIndex(), 2);
+}
+
+TEST_F(AlarmTickerTest, NothingPlayableFallsBackOnTheDefaultSoundThenOnTheTone) {
+    Fixture f;
+    f.playlist.AddPlaylistFile(QStringLiteral("/gone/a.mp3"));
+    f.playlist.AddPlaylistFile(QStringLiteral("/gone/b.mp3"));
+    f.players.failOnOpen(QStringLiteral("/gone/a.mp3"));
+    f.players.failOnOpen(QStringLiteral("/gone/b.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(3);
+    ASSERT_NE(f.ticker->fallbackPlayer(), nullptr);
+    EXPECT_TRUE(f.players.opened().last().endsWith("Default Alarm Sound 1.wma"));
+    const QString sound = f.players.opened().last();
+
+    // The default sound plays out: it starts again.
+    f.players.endTrack();
+    f.run(1);
+    EXPECT_EQ(f.players.current()->plays(), 2);
+
+    // It breaks while playing: the tone takes over, and Stop Alarm silences it.
+    f.players.failTrack();
+    f.run(1);
+    EXPECT_EQ(f.players.opened().last(), QLatin1String(kBuiltInTonePath));
+    EXPECT_TRUE(f.ticker->isRinging());
+    f.ticker->StopAlarm();
+    EXPECT_EQ(f.players.current(), nullptr);
+    f.run(1);
+    EXPECT_FALSE(f.ticker->isRinging());
+
+    // Next time the default sound itself cannot be opened: straight to the tone.
+    f.players.failOnOpen(sound);
+    f.players.clearLog();
+    f.clock.set(utcMs(2026, 12, 12, 7, 29, 59));
+    f.run(2);
+    EXPECT_EQ(f.players.opened().last(), QLatin1String(kBuiltInTonePath));
+}
+
+TEST_F(AlarmTickerTest, TrackFailingWhilePlayingMovesOnWithoutWaitingForATick) {
+    Fixture f;
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/b.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(3);
+    f.players.failTrack();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.players.opened().last(), "/music/b.mp3");
+}
+
+// The same with real files and GStreamer: a playlist of a missing, an empty and a garbage
+// file still rings, with the default alarm sound.
+TEST_F(AlarmTickerTest, RealBrokenFilesStillRing) {
+    setenv("TIVORA_AUDIO_SINK", "fakesink sync=true", 1);
+    Fixture f(gstPlayerFactory());
+    Player real(f.playlist, gstPlayerFactory(), f.random);
+    AlarmWindowHooks hooks;
+    AlarmTicker ticker(f.clock, f.alarms, f.playlist, real, gstPlayerFactory(), hooks);
+    ticker.setDataDir(f.dir.path());
+    for (const char* name : {"missing.mp3", "empty.mp3", "garbage.mp3"}) {
+        f.playlist.AddPlaylistFile(QStringLiteral(TIVORA_TEST_DATA "/audio/") + name);
+    }
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() &&
+           !(ticker.fallbackPlayer() && ticker.fallbackPlayer()->positionMs() > 200)) {
+        ticker.tick();
+        f.clock.advance(1000);
+        QDeadlineTimer slice(200);
+        while (!slice.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+    ASSERT_NE(ticker.fallbackPlayer(), nullptr);
+    EXPECT_FALSE(ticker.fallbackPlayer()->hasFailed());
+    EXPECT_GT(ticker.fallbackPlayer()->positionMs(), 200);
+}
+
+}  // namespace
