@@ -3,20 +3,29 @@
 #include "app/clockdlg.h"
 
 #include <QFont>
+#include <QFontDatabase>
 
 CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tivora"));
     setApplicationVersion(QStringLiteral(TIVORA_VERSION));
     setDesktopFileName(QStringLiteral("tivora"));
     setQuitOnLastWindowClosed(false);
-    // The windows' fixed layouts were drawn for an 8-point dialog font.
+    // The windows' fixed layouts were drawn for a narrow 8-point dialog font; Liberation Sans
+    // has its widths, where the desktop's default face may be too wide for them.
     QFont dialogFont = font();
+    if (QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"))) {
+        dialogFont.setFamily(QStringLiteral("Liberation Sans"));
+    }
     dialogFont.setPointSize(8);
     setFont(dialogFont);
 }
 
 int CClockApp::InitInstance() {
     CClockDlg dlg(ClockDlgEnvironment{});
-    dlg.exec();
+    // Not exec(): a modal loop ends whenever the dialog is hidden, and "Min" hides it to the
+    // notification area. Only the dialog's own end (x, Escape, Enter, Close) ends the program.
+    connect(&dlg, &QDialog::finished, this, &QCoreApplication::quit);
+    dlg.show();
+    exec();
     return 0;
 }

@@ -11,7 +11,7 @@ packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
     gstreamer1.0-libav gstreamer1.0-pulseaudio
     # fonts for the windows' texts and the image generator
-    fonts-dejavu-core python3 python3-pil
+    fonts-dejavu-core fonts-liberation2 python3 python3-pil
 )
 # A virtual display with a window manager, for machines without a screen.
 display_packages=(xvfb xauth openbox xdotool x11-utils imagemagick)
@@ -20,9 +20,11 @@ for group in "$@"; do
         --virtual-display) packages+=("${display_packages[@]}") ;;
         --test)
             packages+=(
-                "${display_packages[@]}" googletest libgtest-dev
+                "${display_packages[@]}" googletest libgtest-dev libbenchmark-dev
                 # end-to-end: a tray, a sound server, a shifted clock, audio fixtures
                 trayer pulseaudio pulseaudio-utils faketime ffmpeg procps
+                # the package and its desktop metadata
+                dpkg-dev appstream desktop-file-utils
                 # sanitizer and fuzzing runtimes
                 clang-14 libclang-rt-14-dev
             )

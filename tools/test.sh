@@ -21,6 +21,14 @@ if [ "${TIVORA_SKIP_SANITIZERS:-0}" != 1 ]; then
     unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 fi
 
+# The Debian package, for the test that installs it.
+cmake -S "$root" -B "$root/build-pkg" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DTIVORA_BUILD_TESTS=OFF -DTIVORA_WERROR=ON >/dev/null
+cmake --build "$root/build-pkg" -j "$jobs"
+(cd "$root/build-pkg" && cpack >/dev/null)
+TIVORA_PACKAGE=$(ls "$root"/build-pkg/tivora_*.deb | head -n1)
+export TIVORA_PACKAGE
+
 configure "$root/build"
 cd "$root/build"
 ctest -j "$jobs" --output-on-failure
