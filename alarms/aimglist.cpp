@@ -7,7 +7,7 @@
 #include <QPainter>
 
 QSize CAImgListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
+    return {option.rect.width(), SkinnedList::kRowHeight};
 }
 
 void CAImgListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -15,56 +15,22 @@ void CAImgListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (!index.isValid()) {
         return;
     }
-    // The colours of an active list whether or not the window has the focus. Text on the
-    // list is what the platform calls the window text.
     const QRect r = option.rect;
-    const QPalette& palette = option.palette;
-    const bool selected = option.state & QStyle::State_Selected;
-    const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
-    QColor text = palette.color(QPalette::Active, QPalette::Text);
-    if (selected) {
-        text = palette.color(QPalette::Active, QPalette::HighlightedText);
-    } else if (!(option.state & QStyle::State_Enabled)) {
-        text = grey;
-    }
-    painter->save();
-    painter->fillRect(r, selected ? palette.color(QPalette::Active, QPalette::Highlight)
-                                  : QColor(index.row() % 2 == 0 ? kEvenRow : kOddRow));
-    painter->setFont(option.font);
+    const QColor text = SkinnedList::beginRow(painter, option, index.row());
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
     painter->setPen(text);
     painter->drawText(QRect(r.left() + 21, r.top() + 2, 0, 0), flags,
                       index.data(Qt::DisplayRole).toString());
-    painter->setPen(grey);
+    painter->setPen(SkinnedList::greyText(option));
     painter->drawText(QRect(r.left() + 273, r.top() + 2, 0, 0), flags,
                       index.data(AlarmListModel::FreqRole).toString());
     painter->restore();
 }
 
-CAImgList::CAImgList(QWidget* parent) : QListView(parent) {
+CAImgList::CAImgList(QWidget* parent) : SkinnedList(parent) {
     setItemDelegate(&m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setFrameShape(QFrame::NoFrame);
-    setUniformItemSizes(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Where neither rows nor the dark fill reach, the window beneath shows through.
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
 }
-
-void CAImgList::paintEvent(QPaintEvent* event) {
-    {
-        // The dark fill is placed by the list's offset inside its window, so it starts that
-        // far right of and below the list's own corner.
-        QPainter painter(viewport());
-        const QPoint offset = mapTo(window(), QPoint(0, 0));
-        painter.fillRect(QRect(offset, QSize(width(), height() - 20)), QColor(kEraseFill));
-    }
-    QListView::paintEvent(event);
-}
-
 void CAImgList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         event->accept();

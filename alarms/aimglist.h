@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QListView>
+#include "controls/skinnedlist.h"
+
 #include <QStyledItemDelegate>
 
 // Paints one alarm row: the pale blue stripes, the time and, in grey, the frequency.
 class CAImgListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 16;
-    static constexpr QRgb kEvenRow = 0xFFE1EBF5;  // RGB(225, 235, 245)
-    static constexpr QRgb kOddRow = 0xFFD7E1F3;   // RGB(215, 225, 243)
-
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -20,15 +17,12 @@ public:
 
 // The alarm list box of the alarm list window. Rows come from an AlarmListModel; the list
 // offers no menu and does nothing on a double-click.
-class CAImgList : public QListView {
+class CAImgList : public SkinnedList {
     Q_OBJECT
 public:
-    static constexpr QRgb kEraseFill = 0xFF323232;  // RGB(50, 50, 50)
-
     explicit CAImgList(QWidget* parent = nullptr);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

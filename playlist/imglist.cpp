@@ -10,11 +10,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CImgListDelegate::CImgListDelegate(QObject* parent) : QStyledItemDelegate(parent) {
-    m_icon = QIcon::fromTheme(QStringLiteral("audio-x-generic")).pixmap(16, 16);
-    if (m_icon.isNull()) {
-        m_icon = skinImage("media_16");
+CImgListDelegate::CImgListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+const QPixmap& CImgListDelegate::icon() const {
+    // Looked up when the first row is drawn: searching the icon theme takes longer than
+    // anything else the main window does before it shows, and the list starts hidden.
+    if (!m_iconLoaded) {
+        m_iconLoaded = true;
+        m_icon = QIcon::fromTheme(QStringLiteral("audio-x-generic")).pixmap(16, 16);
+        if (m_icon.isNull()) {
+            m_icon = skinImage("media_16");
+        }
     }
+    return m_icon;
 }
 
 QString CImgListDelegate::shortName(const QString& name) {
@@ -22,7 +30,7 @@ QString CImgListDelegate::shortName(const QString& name) {
 }
 
 QSize CImgListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
+    return {option.rect.width(), SkinnedList::kRowHeight};
 }
 
 void CImgListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -31,56 +39,23 @@ void CImgListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return;
     }
     const QRect r = option.rect;
-    const QPalette& palette = option.palette;
-    const bool selected = option.state & QStyle::State_Selected;
-    QColor text = palette.color(QPalette::Active, QPalette::Text);
-    if (selected) {
-        text = palette.color(QPalette::Active, QPalette::HighlightedText);
-    } else if (!(option.state & QStyle::State_Enabled)) {
-        text = palette.color(QPalette::Disabled, QPalette::Text);
-    }
-    painter->save();
+    const QColor text = SkinnedList::beginRow(painter, option, index.row());
     painter->setClipRect(r);
-    painter->fillRect(r, selected ? palette.color(QPalette::Active, QPalette::Highlight)
-                                  : QColor(index.row() % 2 == 0 ? kEvenRow : kOddRow));
-    painter->drawPixmap(r.left() + 1, r.top() + 2, m_icon);
-    painter->setFont(option.font);
+    painter->drawPixmap(r.left() + 1, r.top() + 2, icon());
     painter->setPen(text);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
     painter->drawText(QRect(r.left() + 21, r.top() + 2, r.width(), r.height()), flags,
                       shortName(index.data(Qt::DisplayRole).toString()));
-    painter->setPen(palette.color(QPalette::Disabled, QPalette::Text));
+    painter->setPen(SkinnedList::greyText(option));
     painter->drawText(QRect(r.left() + 313, r.top() + 2, r.width(), r.height()), flags,
                       index.data(Playlist::StatusRole).toString());
     painter->restore();
 }
 
-CImgList::CImgList(QWidget* parent) : QListView(parent) {
+CImgList::CImgList(QWidget* parent) : SkinnedList(parent) {
     setItemDelegate(&m_delegate);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setFrameShape(QFrame::NoFrame);
-    setUniformItemSizes(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    viewport()->setAutoFillBackground(false);
-}
-
-void CImgList::setWindowBackground(const QColor& colour) {
-    m_windowBackground = colour;
-    viewport()->update();
-}
-
-void CImgList::paintEvent(QPaintEvent* event) {
-    {
-        // The dark fill sits at the list's own offset inside its window, so its top rows
-        // show the window's background instead.
-        QPainter painter(viewport());
-        painter.fillRect(viewport()->rect(), m_windowBackground);
-        const QPoint offset = mapTo(window(), QPoint(0, 0));
-        painter.fillRect(QRect(offset, QSize(width(), height() - 20)), QColor(50, 50, 50));
-    }
-    QListView::paintEvent(event);
+    setWindowBackground(QColor(kEraseFill));
 }
 
 void CImgList::mousePressEvent(QMouseEvent* event) {

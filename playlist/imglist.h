@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QColor>
-#include <QListView>
+#include "controls/skinnedlist.h"
+
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -14,10 +14,6 @@ class Player;
 class CImgListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 16;
-    static constexpr QRgb kEvenRow = 0xFFE1EBF5;  // RGB(225, 235, 245)
-    static constexpr QRgb kOddRow = 0xFFD7E1F3;   // RGB(215, 225, 243)
-
     explicit CImgListDelegate(QObject* parent = nullptr);
 
     // Names over 45 characters are drawn as their first 42 and "...".
@@ -28,18 +24,19 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    QPixmap m_icon;
+    const QPixmap& icon() const;
+
+    mutable QPixmap m_icon;
+    mutable bool m_iconLoaded = false;
 };
 
 // The playlist's list box. A right click selects like a left click and then opens the
 // context menu, whose commands go out as signals.
-class CImgList : public QListView {
+class CImgList : public SkinnedList {
     Q_OBJECT
 public:
     explicit CImgList(QWidget* parent = nullptr);
 
-    // The window's background, shown above the dark fill (see paintEvent).
-    void setWindowBackground(const QColor& colour);
     // Where the menu reads the Shuffle and Repeat check marks from.
     void setPlayer(const Player* player) { m_player = player; }
     // The context menu as it opens now; the caller owns it.
@@ -54,7 +51,6 @@ Q_SIGNALS:
     void addRequested();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -62,6 +58,5 @@ protected:
 
 private:
     CImgListDelegate m_delegate;
-    QColor m_windowBackground{50, 50, 50};
     const Player* m_player = nullptr;
 };

@@ -134,7 +134,7 @@ private Q_SLOTS:
 
         // One row: below it the window shows until the dark fill starts 23 rows down.
         QImage image = dlg->grab().toImage();
-        QCOMPARE(QColor(image.pixel(100, 23 + 8)), QColor(CAImgListDelegate::kEvenRow));
+        QCOMPARE(QColor(image.pixel(100, 23 + 8)), QColor(SkinnedList::kEvenRow));
         QCOMPARE(QColor(image.pixel(100, 23 + 20)), QColor(kBackground));
         QCOMPARE(QColor(image.pixel(100, 23 + 23)), QColor(kDarkFill));
         QCOMPARE(QColor(image.pixel(100, 23 + 150)), QColor(kDarkFill));
@@ -144,14 +144,14 @@ private Q_SLOTS:
         list.setCurrentIndex(list.model()->index(1, 0));
         image = list.grab().toImage();
         const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
-        QCOMPARE(QColor(image.pixel(5, 8)), QColor(CAImgListDelegate::kEvenRow));
+        QCOMPARE(QColor(image.pixel(5, 8)), QColor(SkinnedList::kEvenRow));
         QCOMPARE(QColor(image.pixel(5, 16 + 8)), highlight);
-        QCOMPARE(QColor(image.pixel(5, 32 + 8)), QColor(CAImgListDelegate::kEvenRow));
+        QCOMPARE(QColor(image.pixel(5, 32 + 8)), QColor(SkinnedList::kEvenRow));
         QCOMPARE(QColor(image.pixel(5, 48 + 8)), QColor(kDarkFill));
 
         list.clearSelection();
         image = list.grab().toImage();
-        QCOMPARE(QColor(image.pixel(5, 16 + 8)), QColor(CAImgListDelegate::kOddRow));
+        QCOMPARE(QColor(image.pixel(5, 16 + 8)), QColor(SkinnedList::kOddRow));
     }
 
     void listIsShownExactlyWhileItHasRows() {
