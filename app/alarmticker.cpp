@@ -11,6 +11,8 @@ namespace {
 constexpr int kFadeStep = 5;
 constexpr int kFullVolume = 1000;
 constexpr qint64 kSnoozeSeconds = 300;
+// Long enough for GStreamer to rebuild its plugin registry, which it does after an upgrade.
+constexpr qint64 kPrepareAheadSeconds = 10;
 }  // namespace
 
 AlarmTicker::AlarmTicker(const Clock& clock, const AlarmListModel& alarms, Playlist& playlist,
@@ -54,6 +56,19 @@ int AlarmTicker::dueAlarm(const AlarmListModel& alarms, qint64 secondsSinceEpoch
     return -1;
 }
 
+void AlarmTicker::prepareAhead(qint64 now) {
+    // Opening a track takes long enough to be heard as a late alarm, so the track an alarm
+    // due at the coming minute starts with is opened a few seconds before it.
+    const qint64 next = now - localTimeAt(now).second + 60;
+    if (next == m_preparedFor || next - now > kPrepareAheadSeconds) {
+        return;
+    }
+    m_preparedFor = next;
+    if (dueAlarm(m_alarms, next) >= 0) {
+        m_player.prepareAlarm(defaultAlarmSoundPath(m_dataDir), m_fadeAlarm ? 0 : -1);
+    }
+}
+
 MediaPlayer* AlarmTicker::loadedPlayer() const {
     return m_fallback ? m_fallback.get() : m_player.currentPlayer();
 }
@@ -76,6 +91,10 @@ void AlarmTicker::tick() {
                 fire(row);
             }
         }
+        m_player.dropPrepared();  // its minute has gone
+    }
+    if (!m_bRinging) {
+        prepareAhead(now);
     }
     if (MediaPlayer* loaded = loadedPlayer()) {
         if (m_bRinging && m_fadeAlarm && m_nFadeVolume < kFullVolume) {

@@ -58,6 +58,7 @@ public:
 
 private:
     void fire(int row);
+    void prepareAhead(qint64 now);
     MediaPlayer* loadedPlayer() const;
     void stepLoaded();
     void skipUnplayable();
@@ -77,7 +78,8 @@ private:
     bool m_fadeAlarm = false;
 
     bool m_started = false;
-    qint64 m_ctLast = 0;  // seconds
+    qint64 m_ctLast = 0;        // seconds
+    qint64 m_preparedFor = -1;  // the minute, in seconds, looked at ahead last
     bool m_bWasPlaying = false;
     int m_nFadeVolume = 0;
     bool m_bRinging = false;

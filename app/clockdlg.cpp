@@ -70,6 +70,11 @@ void CClockDlg::OnInitDialog() {
     setFixedSize(kWidth, kHeight);
 
     m_sDataDir = m_env.dataDir.isEmpty() ? QDir::currentPath() : m_env.dataDir;
+    if (m_sDataDir.isEmpty()) {
+        // A working directory that has been removed has no path. Staying in it keeps every
+        // file name relative to it, where nothing can be opened, instead of "/orvik.con".
+        m_sDataDir = QStringLiteral(".");
+    }
     RefreshClock();
     m_dlgPlayList.setDataDir(m_sDataDir);
     m_dlgAlarmList.setDataDir(m_sDataDir);

@@ -1,6 +1,7 @@
 #include "controls/skin.h"
 
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 
 void drawGdiRectangle(QPainter& painter, int l, int t, int r, int b, const QColor& pen,
@@ -30,8 +31,11 @@ QPixmap skinImage(const char* name) {
     static QHash<QByteArray, QPixmap> cache;
     auto it = cache.find(name);
     if (it == cache.end()) {
-        it =
-            cache.insert(name, QPixmap(QStringLiteral(":/images/%1.png").arg(QLatin1String(name))));
+        // Read as PNG outright: left to detect the format, the reader loads every image
+        // format plugin to ask it first, which costs more than all the images together.
+        QImageReader reader(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)), "png");
+        reader.setAutoDetectImageFormat(false);
+        it = cache.insert(name, QPixmap::fromImage(reader.read()));
     }
     return *it;
 }

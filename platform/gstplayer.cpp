@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 #include <QtDebug>
 
@@ -19,6 +20,8 @@ namespace {
 // carries video never opens a window; soft volume keeps our level off the system mixer.
 constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
+constexpr int kProgressCheckMs = 1000;
+constexpr int kStillChecksToFail = 10;
 
 void ensureGstInitialised() {
     static std::once_flag once;
@@ -69,6 +72,7 @@ struct GstPlayer::BusLink {
             case GST_MESSAGE_ASYNC_DONE:
                 break;
             default:
+                gst_message_unref(message);
                 return GST_BUS_DROP;
         }
         // Holding the lock keeps the owner alive until the event is queued; once queued,
@@ -80,6 +84,9 @@ struct GstPlayer::BusLink {
                 owner, [owner, event] { owner->handle(event); }, Qt::QueuedConnection);
         }
         // Nothing pops the bus, so every message is dropped here rather than left to pile up.
+        // A dropped message is the handler's to free: each one holds its sender, so keeping
+        // them would keep every element of every track ever played.
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 };
@@ -181,10 +188,40 @@ void GstPlayer::play() {
     }
     m_finished = false;
     m_lastPositionMs = 0;
+    if (!m_played && m_prerolled) {
+        // Opened well ahead (an alarm's first track): started from a preroll that has
+        // waited, the sound server stream begins a second or more late. Prerolling again
+        // costs a few milliseconds with the decoders loaded and the server connected.
+        gst_element_set_state(m_playbin, GST_STATE_READY);
+    }
     if (gst_element_set_state(m_playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         failLater();
     }
     m_played = true;
+    if (!m_progressTimer) {
+        m_progressTimer = new QTimer(this);
+        connect(m_progressTimer, &QTimer::timeout, this, &GstPlayer::checkProgress);
+    }
+    m_progressPositionMs = -1;
+    m_stillChecks = 0;
+    m_progressTimer->start(kProgressCheckMs);
+}
+
+void GstPlayer::checkProgress() {
+    if (m_failed || m_finished) {
+        m_progressTimer->stop();
+        return;
+    }
+    const qint64 position = livePositionMs();
+    m_stillChecks = position == m_progressPositionMs ? m_stillChecks + 1 : 0;
+    m_progressPositionMs = position;
+    if (m_stillChecks >= kStillChecksToFail) {
+        m_progressTimer->stop();
+        Event event;
+        event.type = GST_MESSAGE_ERROR;
+        event.error = QStringLiteral("playback has stopped moving");
+        handle(event);  // may delete this
+    }
 }
 
 void GstPlayer::handle(const Event& event) {
@@ -216,6 +253,7 @@ void GstPlayer::handle(const Event& event) {
             return;
         }
         default:
+            m_prerolled = m_prerolled || event.type == GST_MESSAGE_ASYNC_DONE;
             refreshDuration();
             return;
     }

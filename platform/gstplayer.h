@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QTimer;
 typedef struct _GstElement GstElement;
 
 // Plays one file through a GStreamer playbin. GStreamer is initialised by the first player
@@ -51,16 +52,23 @@ private:
     void refreshDuration();
     void finish(qint64 atMs);
     qint64 livePositionMs() const;
+    void checkProgress();
 
     QString m_path;
     GstElement* m_playbin = nullptr;
     std::shared_ptr<BusLink> m_link;
     bool m_failed = false;
-    bool m_played = false;  // play() has returned at least once
+    bool m_played = false;     // play() has returned at least once
+    bool m_prerolled = false;  // the first preroll has been reported done
     bool m_finished = false;
     qint64 m_finishedAtMs = 0;
     qint64 m_durationMs = -1;
     mutable qint64 m_lastPositionMs = 0;
+    // Some demuxers wait for ever on a file cut short under them; a track that stops moving
+    // for this long is given up as unplayable.
+    QTimer* m_progressTimer = nullptr;
+    qint64 m_progressPositionMs = -1;
+    int m_stillChecks = 0;
 };
 
 MediaPlayerFactory gstPlayerFactory();

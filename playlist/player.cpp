@@ -76,6 +76,7 @@ void Player::AdvanceTrack() {
 }
 
 int Player::startAlarm(const QString& defaultSoundPath) {
+    m_alarmStarting = true;
     if (m_playlist.count() == 0) {
         m_playlist.AddPlaylistFile(defaultSoundPath);
         m_loop = 1;
@@ -94,6 +95,16 @@ int Player::chooseFirstTrack() {
     return m_currentIndex;
 }
 
+void Player::prepareAlarm(const QString& defaultSoundPath, int volume) {
+    // With shuffle on the first track is drawn at the minute; row 0 still loads the
+    // decoders and opens the connection to the sound server that the drawn one will use.
+    m_preparedPath = m_playlist.count() == 0 ? defaultSoundPath : m_playlist.entries().at(0).sPath;
+    m_prepared = m_factory ? m_factory(m_preparedPath) : nullptr;
+    if (m_prepared && volume >= 0) {
+        m_prepared->setVolume(volume);
+    }
+}
+
 void Player::closePlayer() {
     m_hPlayer.reset();
 }
@@ -102,7 +113,15 @@ void Player::startRow(int row) {
     m_playlist.ClearStatus();
     // Each row plays its own entry, even where several share a display name.
     const PlaylistEntry& entry = m_playlist.entries().at(row);
-    m_hPlayer = m_factory ? m_factory(entry.sPath) : nullptr;
+    // One that does not fit goes only after the new player has opened, so the new one
+    // finds the sound server's connection still open.
+    std::unique_ptr<MediaPlayer> prepared = std::move(m_prepared);
+    if (prepared && m_alarmStarting && m_preparedPath == entry.sPath) {
+        m_hPlayer = std::move(prepared);
+    } else {
+        m_hPlayer = m_factory ? m_factory(entry.sPath) : nullptr;
+    }
+    m_alarmStarting = false;
     if (m_hPlayer) {
         m_hPlayer->setFailureHandler([this] { Q_EMIT trackFailed(); });
         m_hPlayer->play();

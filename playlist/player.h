@@ -31,6 +31,13 @@ public:
     int startAlarm(const QString& defaultSoundPath);
     // The first track of an alarm: a random row with shuffle on (a new cycle), else row 0.
     int chooseFirstTrack();
+    // Opens, ahead of an alarm, the track it will most likely start with: loading the
+    // decoders and connecting to the sound server takes a good part of a second, several
+    // seconds the first time GStreamer runs after an install or an upgrade, and would make
+    // the alarm late. A `volume` below 0 leaves the player's own. The next alarm start
+    // takes it when it starts that track; anything else that starts a track drops it.
+    void prepareAlarm(const QString& defaultSoundPath, int volume);
+    void dropPrepared() { m_prepared.reset(); }
 
     MediaPlayer* currentPlayer() const { return m_hPlayer.get(); }
     bool isPlaying() const { return m_hPlayer != nullptr; }
@@ -67,6 +74,9 @@ private:
     MediaPlayerFactory m_factory;
     RandomSource& m_random;
     std::unique_ptr<MediaPlayer> m_hPlayer;
+    std::unique_ptr<MediaPlayer> m_prepared;
+    QString m_preparedPath;
+    bool m_alarmStarting = false;  // from startAlarm to the track it starts
     int m_currentIndex = 0;
     QString m_sCurrentTitle;
     qint32 m_loop = 0;

@@ -14,6 +14,19 @@ QByteArray fileLine(const QByteArray& rawPath) {
 }
 
 // A hand-edited file may lack its last line end; an append must not run into that line.
+
+// SplitPath(path).name without building the other parts: a start-up with a long playlist
+// does this for every entry.
+QString entryName(const QString& path) {
+    qsizetype start = path.size() >= 2 && path.at(1) == QLatin1Char(':') ? 2 : 0;
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    start = std::max(start, slash + 1);
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype end = dot >= start ? dot : path.size();
+    return path.mid(start, end - start);
+}
+
 }  // namespace
 
 PathParts SplitPath(const QString& path) {
@@ -93,11 +106,13 @@ bool Playlist::ReadPlaylistFile() {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
+    QList<QByteArray> paths;
     for (const QByteArray& line : splitFileLines(file.readAll())) {
         if (line.size() >= 5 && qstrnicmp(line.constData(), "FILE=", 5) == 0) {
-            appendEntry(line.mid(5));
+            paths.append(line.mid(5));
         }
     }
+    appendEntries(paths);
     return true;
 }
 
@@ -121,19 +136,41 @@ int Playlist::ImportM3u(const QString& m3uPath) {
     if (!file.open(QIODevice::ReadOnly)) {
         return 0;
     }
-    int added = 0;
-    for (const QByteArray& path : ParseM3u(file.readAll(), m3uPath)) {
-        added += addSingle(path) >= 0 ? 1 : 0;
+    QList<QByteArray> paths = ParseM3u(file.readAll(), m3uPath);
+    // A line feed would split the entry into two lines of the file.
+    paths.removeIf([](const QByteArray& path) { return path.contains('\n'); });
+    // One insertion and one write for the whole file: a large playlist would otherwise
+    // open the playlist file and notify the list once per entry.
+    const int first = count();
+    appendEntries(paths);
+    QByteArray lines;
+    for (int i = 0; i < paths.size(); ++i) {
+        lines += fileLine(paths.at(i));
+        m_shufflePool.append(first + i);
     }
-    return added;
+    if (!lines.isEmpty()) {
+        appendFileLine(filePath(), lines);
+    }
+    return static_cast<int>(paths.size());
 }
 
 void Playlist::appendEntry(const QByteArray& rawPath) {
+    appendEntries({rawPath});
+}
+
+void Playlist::appendEntries(const QList<QByteArray>& rawPaths) {
+    if (rawPaths.isEmpty()) {
+        return;
+    }
     const int row = count();
-    beginInsertRows(QModelIndex(), row, row);
-    const QString path = QString::fromUtf8(rawPath);
-    m_entries.append(PlaylistEntry{SplitPath(path).name, path, rawPath});
-    m_status.append(QString());
+    beginInsertRows(QModelIndex(), row, row + static_cast<int>(rawPaths.size()) - 1);
+    m_entries.reserve(m_entries.size() + rawPaths.size());
+    m_status.reserve(m_status.size() + rawPaths.size());
+    for (const QByteArray& rawPath : rawPaths) {
+        const QString path = QString::fromUtf8(rawPath);
+        m_entries.append(PlaylistEntry{entryName(path), path, rawPath});
+        m_status.append(QString());
+    }
     endInsertRows();
 }
 
@@ -152,23 +189,38 @@ int Playlist::addSingle(const QByteArray& rawPath) {
 bool Playlist::RemoveSelected(QList<int> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    int removed = 0;
-    for (const int s : rows) {
-        const int k = s - removed;
-        if (s < 0 || k >= count()) {
-            continue;
+    rows.removeIf([this](int row) { return row < 0 || row >= count(); });
+    dropFromShufflePool(rows);
+    // One removal per run of neighbouring rows, the last run first so the rows of the runs
+    // still to go keep their numbers: a shift-click range of thousands is one signal.
+    for (qsizetype end = rows.size(); end > 0;) {
+        qsizetype begin = end - 1;
+        while (begin > 0 && rows.at(begin - 1) == rows.at(begin) - 1) {
+            --begin;
         }
-        m_shufflePool.removeAll(k);
-        for (qint32& value : m_shufflePool) {
-            value -= value > k ? 1 : 0;
-        }
-        beginRemoveRows(QModelIndex(), k, k);
-        m_entries.removeAt(k);
-        m_status.removeAt(k);
+        const int first = rows.at(begin);
+        const int last = rows.at(end - 1);
+        beginRemoveRows(QModelIndex(), first, last);
+        m_entries.remove(first, last - first + 1);
+        m_status.remove(first, last - first + 1);
         endRemoveRows();
-        ++removed;
+        end = begin;
     }
     return rewriteFile();
+}
+
+void Playlist::dropFromShufflePool(const QList<int>& removedRows) {
+    // Each value left moves down by the number of removed rows below it.
+    QList<qint32> kept;
+    kept.reserve(m_shufflePool.size());
+    for (const qint32 value : std::as_const(m_shufflePool)) {
+        const auto below = std::lower_bound(removedRows.begin(), removedRows.end(), value);
+        if (below != removedRows.end() && *below == value) {
+            continue;
+        }
+        kept.append(value - static_cast<qint32>(below - removedRows.begin()));
+    }
+    m_shufflePool = std::move(kept);
 }
 
 bool Playlist::rewriteFile() const {

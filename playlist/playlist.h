@@ -13,6 +13,9 @@ struct PlaylistEntry {
     QString sPath;
     QByteArray rawPath;
 };
+// Its members may be moved in memory as bytes, which lets removals from a long list shift
+// the rows after them with one memmove.
+Q_DECLARE_TYPEINFO(PlaylistEntry, Q_RELOCATABLE_TYPE);
 
 // A path cut into drive ("C:" or empty), folder (up to and including the last "\" or "/"),
 // name and extension (from the last ".", dot included).
@@ -80,6 +83,9 @@ public:
 
 private:
     void appendEntry(const QByteArray& rawPath);
+    void appendEntries(const QList<QByteArray>& rawPaths);
+    // `removedRows` ascending.
+    void dropFromShufflePool(const QList<int>& removedRows);
     int addSingle(const QByteArray& rawPath);
     bool rewriteFile() const;
 

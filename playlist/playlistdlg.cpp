@@ -5,6 +5,7 @@
 #include "controls/skin.h"
 
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -157,9 +158,16 @@ void CPlayListDlg::AddFromDialog() {
 void CPlayListDlg::RemoveSelected() {
     QList<int> rows;
     if (m_list.selectionModel()) {
-        for (const QModelIndex& index : m_list.selectionModel()->selectedRows()) {
-            rows.append(index.row());
+        // Read range by range: selectedRows() compares every row with every range, which
+        // for thousands of rows picked one by one takes seconds. The list has one column.
+        for (const QItemSelectionRange& range : m_list.selectionModel()->selection()) {
+            for (int row = range.top(); range.isValid() && row <= range.bottom(); ++row) {
+                rows.append(row);
+            }
         }
+        // The selection goes with its rows anyway. Dropped first, it is not renumbered at
+        // each removal.
+        m_list.selectionModel()->clearSelection();
     }
     m_playlist.RemoveSelected(rows);
     if (m_playlist.count() == 0) {

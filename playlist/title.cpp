@@ -61,8 +61,23 @@ void CTitle::paintEvent(QPaintEvent*) {
     const Rgb32& pulse = m_motion.pulse();
     const int x = m_motion.xOffset();
     const int y = m_motion.yOffset();
+    const QRect box(x - 100, y, w + 200, 20);
     painter.setFont(font());
     painter.setPen(skinColor(pulse.r, pulse.g, pulse.b));
-    painter.drawText(QRect(x - 100, y, w + 200, 20),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_sText);
+    if (m_sText.contains(QLatin1Char('\n')) || m_sText.contains(QLatin1Char('\r')) ||
+        m_sText.contains(QChar::LineSeparator)) {
+        // Joined into one line by the layout; rare enough to be shaped each time.
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_sText);
+        return;
+    }
+    if (m_staticText.text() != m_sText || m_staticFont != font()) {
+        m_staticText.setText(m_sText);
+        m_staticText.setTextFormat(Qt::PlainText);
+        m_staticText.prepare(QTransform(), font());
+        m_staticFont = font();
+    }
+    // Centred and cut off at the box, as a text drawn into it would be.
+    painter.setClipRect(box, Qt::IntersectClip);
+    const qreal left = box.x() + (box.width() - m_staticText.size().width()) / 2;
+    painter.drawStaticText(QPointF(left, box.y()), m_staticText);
 }

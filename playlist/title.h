@@ -2,6 +2,7 @@
 
 #include "playlist/ticker.h"
 
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +33,10 @@ private:
     void onTick();
 
     QString m_sText;
+    // The text laid out once: the ticker repaints it twenty times a second, and shaping it
+    // anew each time was most of what a playing track cost.
+    QStaticText m_staticText;
+    QFont m_staticFont;
     TickerMotion m_motion;
     QTimer m_timer;
 };

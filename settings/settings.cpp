@@ -81,13 +81,15 @@ void scanSettings(const QByteArray& data,
                   const std::function<void(const SettingField&, std::optional<qint32>)>& onLine) {
     for (const QByteArray& piece : splitLinePieces(data, 255)) {
         for (const SettingField& field : kSettingFields) {
+            // Compared in place: a file of many lines would otherwise cost a key copy for
+            // every field of every line.
             const auto keyLength = static_cast<qsizetype>(std::strlen(field.key));
-            const QByteArray keyWithEquals = QByteArray(field.key) + '=';
-            if (!startsWithNoCase(piece, keyWithEquals.constData(), keyLength + 1)) {
+            if (piece.size() <= keyLength || piece.at(keyLength) != '=' ||
+                !startsWithNoCase(piece, field.key, keyLength)) {
                 continue;
             }
             std::optional<qint32> value;
-            if (piece.startsWith(keyWithEquals)) {
+            if (std::memcmp(piece.constData(), field.key, static_cast<size_t>(keyLength)) == 0) {
                 value = scanInteger(piece.constData() + keyLength + 1,
                                     piece.constData() + piece.size());
             }

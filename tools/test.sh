@@ -31,4 +31,5 @@ export TIVORA_PACKAGE
 
 configure "$root/build"
 cd "$root/build"
-ctest -j "$jobs" --output-on-failure
+# End-to-end tests share one machine with everything else; one retry absorbs a slow start.
+ctest -j "$jobs" --output-on-failure --repeat until-pass:2

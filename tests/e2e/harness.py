@@ -1,16 +1,27 @@
 """Runs the real program under Xvfb with a window manager and drives it as a person would."""
 
+import array
+import glob
+import math
 import os
+import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
+import threading
 import time
 import unittest
+import wave
 
 BIN = os.environ.get("TIVORA_BIN", "")
 SOURCE = os.environ.get("TIVORA_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(__file__))))
 SCREEN = (1280, 800)
+NULL_SINK = "tivora_null"
+# The thread-safe build: GStreamer and the sound server's client read the clock from threads.
+FAKETIME_LIB = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1"))),
+                    "libfaketimeMT.so.1")
 
 
 def wait_for(condition, timeout=20.0, what="condition"):
@@ -25,6 +36,128 @@ def wait_for(condition, timeout=20.0, what="condition"):
         time.sleep(0.05)
 
 
+def write_tone_wav(path, seconds, freq=440.0, rate=22050, level=0.5):
+    """A mono sine tone, loud from its first sample to its last."""
+    samples = array.array("h", (round(level * 32767 * math.sin(2 * math.pi * freq * i / rate))
+                                for i in range(int(seconds * rate))))
+    if sys.byteorder != "little":
+        samples.byteswap()
+    with wave.open(path, "wb") as f:
+        f.setnchannels(1)
+        f.setsampwidth(2)
+        f.setframerate(rate)
+        f.writeframes(samples.tobytes())
+
+
+def faketime_env(start=None, offset=None):
+    """Environment that starts the program's wall clock at `start` ("YYYY-MM-DD hh:mm:ss",
+    in UTC) and lets it run on, or shifts it by a whole number of seconds. The monotonic
+    clock, which drives the timers, stays real."""
+    return {"LD_PRELOAD": FAKETIME_LIB, "FAKETIME": f"@{start}" if start else f"{offset:+d}",
+            "FAKETIME_DONT_FAKE_MONOTONIC": "1", "FAKETIME_DONT_RESET": "1", "TZ": "UTC"}
+
+
+def goertzel(samples, freq, rate):
+    """Power of one frequency in a run of samples."""
+    k = 2 * math.cos(2 * math.pi * freq / rate)
+    s1 = s2 = 0.0
+    for x in samples:
+        s1, s2 = x + k * s1 - s2, s1
+    return s1 * s1 + s2 * s2 - k * s1 * s2
+
+
+class Recorder:
+    """Everything that reaches the null sink, as mono samples, with the wall-clock time of
+    each sample estimated from when the chunks arrived."""
+
+    RATE = 44100
+
+    def __init__(self, display):
+        self.proc = subprocess.Popen(
+            ["parec", "--raw", f"--device={NULL_SINK}.monitor", "--format=s16le",
+             f"--rate={self.RATE}", "--channels=1", "--latency-msec=5"],
+            env=display.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        display.procs.append(self.proc)
+        self.samples = array.array("h")
+        self._lock = threading.Lock()
+        self._origin = None  # wall-clock time of sample 0, earliest estimate
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        fd = self.proc.stdout.fileno()
+        pending = b""
+        while True:
+            chunk = os.read(fd, 4096)
+            now = time.time()
+            if not chunk:
+                return
+            pending += chunk
+            whole = len(pending) // 2 * 2
+            block = array.array("h", pending[:whole])
+            pending = pending[whole:]
+            if sys.byteorder != "little":
+                block.byteswap()
+            with self._lock:
+                self.samples.extend(block)
+                # A chunk arrives after its last sample was made, never before, so the
+                # smallest gap seen is the best bound on when sample 0 was made.
+                origin = now - len(self.samples) / self.RATE
+                if self._origin is None or origin < self._origin:
+                    self._origin = origin
+
+    def count(self):
+        with self._lock:
+            return len(self.samples)
+
+    def time_of(self, index):
+        with self._lock:
+            return self._origin + index / self.RATE
+
+    def index_at(self, when):
+        with self._lock:
+            return max(0, round((when - self._origin) * self.RATE)) if self._origin else 0
+
+    def first_loud(self, start=0, threshold=300):
+        """Index of the first sample from `start` on louder than `threshold`, or None."""
+        with self._lock:
+            for i in range(start, len(self.samples)):
+                if abs(self.samples[i]) > threshold:
+                    return i
+        return None
+
+    def peak(self, start=0, end=None):
+        with self._lock:
+            part = self.samples[start:end]
+        return max((abs(x) for x in part), default=0)
+
+    def wait_sound(self, start=0, timeout=20.0):
+        """Index of the first loud sample from `start` on, once it has arrived."""
+        found = [start]
+
+        def loud():
+            index = self.first_loud(found[0])
+            found[0] = max(found[0], self.count() - 1)
+            return index
+        return wait_for(loud, timeout, what="sound on the null sink")
+
+    def wait_silence(self, seconds=0.3, timeout=20.0):
+        """Waits until the last `seconds` of the recording are silent."""
+        span = int(seconds * self.RATE)
+
+        def quiet():
+            end = self.count()
+            return end >= span and self.peak(end - span, end) == 0
+        return wait_for(quiet, timeout, what="silence on the null sink")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(5)
+        self._reader.join(5)
+        self.proc.stdout.close()
+
+
 class Screenshot:
     def __init__(self, ppm):
         # P6 header: magic, width, height, maxval, each followed by white space.
@@ -36,6 +169,11 @@ class Screenshot:
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
+    def plain(self, left, top, right, bottom, colour):
+        """Whether every pixel from (left, top) to (right - 1, bottom - 1) has `colour`."""
+        return all(self.pixel(x, y) == colour for y in range(top, bottom)
+                   for x in range(left, right))
+
 
 class Display:
     """A virtual screen with openbox on it, and optionally a sound server and a tray."""
@@ -44,6 +182,13 @@ class Display:
         self.procs = []
         self.tmp = tempfile.mkdtemp(prefix="tivora-e2e-")
         self.env = dict(os.environ)
+        try:
+            self._start(sound, tray)
+        except BaseException:
+            self.close()  # a server that never came up must not outlive the test
+            raise
+
+    def _start(self, sound, tray):
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
@@ -82,11 +227,21 @@ class Display:
         return result.stdout
 
     def start_sound(self):
-        self.spawn(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                    "-n", "--load=module-null-sink sink_name=tivora_null",
+        # -n: no default.pa, so only the null sink exists, also on a machine with a sound
+        # card; --system=no keeps a root user's server a per-user one, in XDG_RUNTIME_DIR.
+        self.spawn(["pulseaudio", "--daemonize=no", "--system=no", "--exit-idle-time=-1",
+                    "--disallow-exit", "-n",
+                    f"--load=module-null-sink sink_name={NULL_SINK}",
                     "--load=module-native-protocol-unix", "--log-target=stderr"])
         wait_for(lambda: self.run(["pactl", "info"], check=False), what="the sound server")
-        self.run(["pactl", "set-default-sink", "tivora_null"], check=False)
+        self.run(["pactl", "set-default-sink", NULL_SINK])
+
+    def record(self):
+        """Starts recording what reaches the null sink."""
+        recorder = Recorder(self)
+        wait_for(lambda: self.run(["pactl", "list", "short", "source-outputs"], check=False)
+                 .strip(), what="the recorder")
+        return recorder
 
     def sink_inputs(self):
         """Streams that are playing into the sound server now."""
@@ -98,15 +253,46 @@ class Display:
                              capture_output=True, check=True).stdout
         return Screenshot(ppm)
 
-    def click(self, x, y, button=1):
+    def click(self, x, y, button=1, repeat=1):
         self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
-        self.run(["xdotool", "click", str(button)])
+        self.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button)])
 
     def key(self, *keys):
         self.run(["xdotool", "key", *keys])
 
     def type(self, text):
         self.run(["xdotool", "type", "--delay", "20", text])
+
+    def map_state(self, window):
+        """"IsViewable", "IsUnMapped" or "IsUnviewable"; None once the window is gone."""
+        out = self.run(["xwininfo", "-id", window], check=False)
+        states = [line.split(":", 1)[1].strip() for line in out.splitlines()
+                  if line.strip().startswith("Map State:")]
+        return states[0] if states else None
+
+    def wm_state(self, window):
+        """The ICCCM state the window manager gives a window: "Normal", "Iconic" or None."""
+        out = self.run(["xprop", "-id", window, "WM_STATE"], check=False)
+        for line in out.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return None
+
+    def tray_icons(self, wm_class="tivora"):
+        """(id, x, y, width, height) of each window of `wm_class` embedded in trayer."""
+        icons, panel_depth = [], None
+        for line in self.run(["xwininfo", "-root", "-tree"]).splitlines():
+            depth = len(line) - len(line.lstrip())
+            if panel_depth is not None and depth <= panel_depth:
+                panel_depth = None
+            if '("panel" "trayer")' in line:
+                panel_depth = depth
+            elif panel_depth is not None and f'("{wm_class}" ' in line:
+                # ... WxH+relx+rely  +absx+absy
+                w, h, x, y = re.search(r"(\d+)x(\d+)[+-]+\d+[+-]+\d+\s+\+(-?\d+)\+(-?\d+)\s*$",
+                                       line).groups()
+                icons.append((line.split()[0], int(x), int(y), int(w), int(h)))
+        return icons
 
     def close(self):
         for proc in reversed(self.procs):
@@ -116,6 +302,9 @@ class Display:
                     proc.wait(5)
                 except subprocess.TimeoutExpired:
                     proc.kill()
+                    proc.wait()
+            if proc.stdout:
+                proc.stdout.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
@@ -148,6 +337,14 @@ class Tivora:
         out = self.display.run(["xdotool", "getwindowgeometry", "--shell", window])
         values = dict(line.split("=") for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def client_rect(self, window):
+        """Where a window's own area is on the screen, inside any frame the window manager
+        puts around it (xdotool's geometry adds the frame's offset once more)."""
+        out = self.display.run(["xwininfo", "-id", window])
+        values = dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
 
     def wait_exit(self, timeout=10.0):
         self.proc.wait(timeout)

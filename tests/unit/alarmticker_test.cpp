@@ -48,9 +48,9 @@ struct Fixture {
         };
         hooks.showRingingButtons = [this](bool on) { events << (on ? "ringing" : "idle"); };
         hooks.deleteAlarm = [this](int row) {
-            events << QStringLiteral("delete %1 after %2 opened")
+            events << QStringLiteral("delete %1 after %2 played")
                           .arg(row)
-                          .arg(players.opened().size());
+                          .arg(players.log().played.size());
             alarms.deleteAt(row);
         };
         hooks.addAlarmEntry = [this](const QString& value) { alarms.AddAlarmEntry(value); };
@@ -137,7 +137,7 @@ TEST_F(AlarmTickerTest, OnceAlarmLeavesListAndFileBeforeItsMusicStarts) {
     f.alarms.RewriteAlarmFile();
     f.visible = false;
     f.run(3);
-    EXPECT_EQ(f.events, (QStringList{"restore", "delete 1 after 0 opened", "ringing"}));
+    EXPECT_EQ(f.events, (QStringList{"restore", "delete 1 after 0 played", "ringing"}));
     EXPECT_EQ(f.alarms.count(), 1);
     EXPECT_EQ(f.file(), "TIME=6:00 AM;FREQ=Every Day\r\n");
     EXPECT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});
@@ -167,12 +167,65 @@ TEST_F(AlarmTickerTest, FadeRisesByFivePerTickToFullThenStops) {
     f.run(2);  // 7:29:58, 7:29:59
     f.players.current();
     f.run(250);
-    QList<int> expected{0};
+    QList<int> expected{0, 0};  // opened silent ahead of the minute, then the start
     for (int v = 5; v <= 1000; v += 5) {
         expected << v;
     }
     EXPECT_EQ(f.players.volumes(), expected);
     EXPECT_EQ(f.ticker->fadeVolume(), 1000);
+}
+
+// Opening a track takes long enough to make an alarm late: the alarm's first track is
+// opened in the last seconds before its minute, and only played at the minute.
+TEST_F(AlarmTickerTest, FirstTrackIsOpenedAheadAndPlayedAtTheMinute) {
+    Fixture f;
+    f.clock.set(utcMs(2026, 12, 11, 7, 29, 40));
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:32 AM;FREQ=Every Day"));
+    f.run(10);  // to 7:29:49
+    EXPECT_TRUE(f.players.opened().isEmpty());
+    f.run(1);
+    EXPECT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});
+    EXPECT_TRUE(f.players.log().played.isEmpty());
+    f.run(10);  // the minute
+    EXPECT_TRUE(f.ticker->isRinging());
+    EXPECT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});
+    EXPECT_EQ(f.players.log().played, QStringList{"/music/a.mp3"});
+
+    // Not while ringing, and one that is not used is closed when its minute has gone.
+    f.ticker->StopAlarm();
+    f.run(1);
+    f.players.clearLog();
+    f.run(108);  // to 7:31:49, 7:31 having no alarm
+    EXPECT_TRUE(f.players.opened().isEmpty());
+    f.run(1);
+    ASSERT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});
+    f.alarms.deleteAt(1);  // the 7:32 alarm goes before its minute
+    f.run(9);
+    EXPECT_EQ(f.players.closed(), 0);
+    f.run(1);
+    EXPECT_FALSE(f.ticker->isRinging());
+    EXPECT_EQ(f.players.closed(), 1);
+    EXPECT_TRUE(f.players.log().played.isEmpty());
+}
+
+// With fade-in the track is opened silent, so nothing of it sounds at full volume before
+// the fade starts; with shuffle on the drawn track is opened and the one ahead closed.
+TEST_F(AlarmTickerTest, TrackOpenedAheadIsSilentWithFadeAndGivesWayToTheShuffle) {
+    Fixture f;
+    f.ticker->setFadeAlarm(true);
+    f.player.setShuffle(1);
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/b.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(1);
+    EXPECT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});
+    EXPECT_EQ(f.players.volumes(), QList<int>{0});
+    f.run(2);  // random 5 of two rows: row 1
+    EXPECT_EQ(f.players.opened(), (QStringList{"/music/a.mp3", "/music/b.mp3"}));
+    EXPECT_EQ(f.players.closed(), 1);
+    EXPECT_EQ(f.players.log().played, QStringList{"/music/b.mp3"});
 }
 
 TEST_F(AlarmTickerTest, NoCheckWhileRingingAndTheEndPutsOptionsBack) {

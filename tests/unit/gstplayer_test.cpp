@@ -178,6 +178,20 @@ TEST_F(GstPlayerTest, PlayMidTrackStartsFromTheBeginning) {
     EXPECT_NE(w.player->endMs(), w.player->positionMs());
 }
 
+// An alarm's first track is opened ahead and played once its preroll is long done: it
+// prerolls again and plays from its start to its end.
+TEST_F(GstPlayerTest, OpenedAheadPlaysFromTheStartToTheEnd) {
+    GstPlayer player(kAudio + "tone.wav");
+    ASSERT_TRUE(waitFor([&] { return player.endMs() > 0; }));  // prerolled
+    pumpEvents(300ms);
+    player.play();
+    ASSERT_TRUE(waitFor([&] { return player.positionMs() > 0; }));
+    EXPECT_LT(player.positionMs(), 700);
+    ASSERT_TRUE(waitFor([&] { return player.endMs() == player.positionMs(); }));
+    EXPECT_FALSE(player.hasFailed());
+    EXPECT_NEAR(player.positionMs(), kToneMs, 120);
+}
+
 // A file rejected before GStreamer is involved: failed from the start, so the failure
 // handler, meant for failures found later, never runs.
 void expectFailsAtOnce(const QString& path) {

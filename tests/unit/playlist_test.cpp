@@ -191,6 +191,46 @@ TEST_F(PlaylistFile, RemovesFirstAndThirdOfFour) {
     EXPECT_EQ(readAll(file()), "");
 }
 
+TEST_F(PlaylistFile, RemovesRangesAndScatteredRowsTogether) {
+    for (int i = 0; i < 10; ++i) {
+        playlist.AddEntry(QStringLiteral("/m/%1.mp3").arg(i));
+    }
+    playlist.SetItemStatus(7, "Playing");
+    playlist.shufflePool() = {9, 2, 7, 0, 5, 3, 1};
+    int removals = 0;
+    QObject::connect(&playlist, &QAbstractItemModel::rowsRemoved, [&removals] { ++removals; });
+    EXPECT_TRUE(playlist.RemoveSelected({9, 1, 2, 3, 6, 8, 3}));
+    EXPECT_EQ(names(playlist), QStringList({"0", "4", "5", "7"}));
+    EXPECT_EQ(playlist.shufflePool(), QList<qint32>({3, 0, 2}));  // still 7, 0, 5
+    EXPECT_EQ(playlist.status(3), "Playing");
+    EXPECT_EQ(removals, 3);  // 8..9, 6, 1..3: one signal per run
+    EXPECT_EQ(readAll(file()),
+              "FILE=/m/0.mp3\r\nFILE=/m/4.mp3\r\nFILE=/m/5.mp3\r\nFILE=/m/7.mp3\r\n");
+}
+
+TEST_F(PlaylistFile, NamesMatchSplitPathWhenRead) {
+    const QStringList paths = {"C:\\Music\\a.b.mp3",
+                               "/m/x/track",
+                               "/m.d/track",
+                               "C:song.wma",
+                               "/:odd.mp3",
+                               "name.",
+                               ".hidden",
+                               "C:",
+                               "/dir/"};
+    QByteArray content;
+    for (const QString& path : paths) {
+        content += "FILE=" + path.toUtf8() + "\r\n";
+    }
+    writeAll(file(), content);
+    ASSERT_TRUE(playlist.ReadPlaylistFile());
+    QStringList expected;
+    for (const QString& path : paths) {
+        expected << SplitPath(path).name;
+    }
+    EXPECT_EQ(names(playlist), expected);
+}
+
 TEST_F(PlaylistFile, RemovingNothingStillRewrites) {
     playlist.AddPlaylistFile("/Default Alarm Sound 1.wma");
     EXPECT_TRUE(playlist.RemoveSelected({}));

@@ -1,0 +1,7 @@
+time=7:30 AM;FREQ=Once
+
+TIME=7:30 AM
+TIME=;FREQ=
+ TIME=1:00 AM;FREQ=Once
+TIME=a;FREQ=b;FREQ=c
+TIME=ÿþ;FREQ=Every Ã

@@ -1,0 +1,219 @@
+// The data files under faults: a process killed in the middle of a rewrite, a full disk and
+// a read-only data directory. What is stored is either the old content or the new one.
+#include "alarms/alarmlistmodel.h"
+#include "platform/datafile.h"
+#include "playlist/playlist.h"
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <thread>
+
+namespace {
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void store(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+// A playlist file of `lines` entries; the two contents differ in every line and in length.
+QByteArray bigPlaylist(int lines, char tag) {
+    QByteArray content;
+    for (int i = 0; i < lines; ++i) {
+        content += "FILE=/home/user/Music/" + QByteArray(1, tag) + QByteArray::number(i) +
+                   " - a rather long track title.mp3\r\n";
+    }
+    return content;
+}
+
+// Rewrites `path` with the two contents in turn, forever, writing a byte to `progress` after
+// each rewrite; runs in a child process until it is killed.
+[[noreturn]] void rewriteForever(const QString& path, const QByteArray& a, const QByteArray& b,
+                                 int progress) {
+    for (unsigned n = 0;; ++n) {
+        if (!replaceFileContents(path, n % 2 ? a : b)) {
+            _exit(2);
+        }
+        const char done = 1;
+        if (write(progress, &done, 1) != 1) {
+            _exit(3);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(CrashSafety, KilledInTheMiddleOfRewritesLeavesTheOldOrTheNewFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("orvik.pl"));
+    const QByteArray oldContent = bigPlaylist(20000, 'a');  // about 1 MB
+    const QByteArray newContent = bigPlaylist(15000, 'b');
+    store(path, oldContent);
+
+    std::mt19937 random(20261211);
+    constexpr int kKills = 200;
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int kill_ = 0; kill_ < kKills; ++kill_) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            rewriteForever(path, oldContent, newContent, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        // Once one rewrite is through the child does nothing else: any moment from here on
+        // falls inside a rewrite or between two.
+        char done = 0;
+        ASSERT_EQ(read(pipeFds[0], &done, 1), 1) << "the rewriting child died";
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
+
+        const QByteArray now = contentOf(path);
+        ASSERT_TRUE(now == oldContent || now == newContent)
+            << "torn file after kill " << kill_ << ": " << now.size() << " bytes";
+        (now == oldContent ? sawOld : sawNew) += 1;
+    }
+    // A rewrite killed between its link and its rename may leave its temporary copy beside
+    // the file, never in its place.
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+        EXPECT_TRUE(name == QLatin1String("orvik.pl") || name.startsWith("orvik.pl."))
+            << name.toStdString();
+    }
+    std::printf("%d kills: %d left the old file, %d the new one\n", kKills, sawOld, sawNew);
+    // Both contents turned up, so the kills did land at different points of the loop.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+}
+
+namespace {
+
+// A small RAM disk of our own, which a test can fill up or turn read-only. Needs the right
+// to mount: the tests skip without it.
+class OwnDisk {
+public:
+    OwnDisk() : m_path(m_parent.filePath(QStringLiteral("data"))) {
+        QDir().mkpath(m_path);
+        m_mounted =
+            m_parent.isValid() && mount("tmpfs", qPrintable(m_path), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~OwnDisk() {
+        if (m_mounted) {
+            umount2(qPrintable(m_path), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+    QString file(const char* name) const { return m_path + QLatin1Char('/') + name; }
+
+    void fill() {
+        QFile filler(file("filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+    }
+    void makeReadOnly() {
+        ASSERT_EQ(mount(nullptr, qPrintable(m_path), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    }
+
+private:
+    QTemporaryDir m_parent;
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// Files of exactly one page, so that on a full disk an append finds no room in the page the
+// file already has.
+QByteArray onePage(const QByteArray& lines) {
+    QByteArray content = lines;
+    content += QByteArray(4096 - content.size() - 2, '#') + "\r\n";
+    return content;
+}
+
+struct DiskFault {
+    const char* name;
+    std::function<void(OwnDisk&)> apply;
+};
+
+}  // namespace
+
+TEST(CrashSafety, FullOrReadOnlyDiskKeepsTheFilesAndTheChangesInMemory) {
+    const DiskFault faults[] = {{"full disk", [](OwnDisk& disk) { disk.fill(); }},
+                                {"read-only", [](OwnDisk& disk) { disk.makeReadOnly(); }}};
+    for (const DiskFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        OwnDisk disk;
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "cannot mount a RAM disk here";
+        }
+        const QByteArray alarmFile =
+            onePage("TIME=6:45 AM;FREQ=Every Monday\r\nTIME=7:30 AM;FREQ=Every Day\r\n");
+        const QByteArray playlistFile = onePage("FILE=/m/one.mp3\r\nFILE=/m/two.mp3\r\n");
+        Settings saved;
+        saved.TRANS = 100;
+        const QByteArray settingsFile = formatSettings(saved);
+        store(disk.file(kAlarmFileName), alarmFile);
+        store(disk.file(kPlaylistFileName), playlistFile);
+        store(disk.file(kSettingsFileName), settingsFile);
+
+        AlarmListModel alarms;
+        alarms.setDataDir(disk.path());
+        ASSERT_TRUE(alarms.ReadAlarmFile());
+        Playlist playlist;
+        playlist.setDataDir(disk.path());
+        ASSERT_TRUE(playlist.ReadPlaylistFile());
+        fault.apply(disk);
+
+        EXPECT_FALSE(alarms.deleteAt(0));
+        EXPECT_FALSE(alarms.AddStoredAlarm({QStringLiteral("8:00 AM"), QStringLiteral("Once")}));
+        EXPECT_EQ(alarms.count(), 2);
+        EXPECT_EQ(alarms.timeAt(0), QStringLiteral("7:30 AM"));
+        EXPECT_EQ(alarms.timeAt(1), QStringLiteral("8:00 AM"));
+
+        EXPECT_FALSE(playlist.RemoveSelected({0}));
+        EXPECT_EQ(playlist.AddEntry(QStringLiteral("/m/three.mp3")), 1);
+        ASSERT_EQ(playlist.count(), 2);
+        EXPECT_EQ(playlist.entries().at(0).sName, QStringLiteral("two"));
+        EXPECT_EQ(playlist.entries().at(1).sName, QStringLiteral("three"));
+
+        Settings changed = saved;
+        changed.TRANS = 200;
+        EXPECT_FALSE(saveSettingsFile(disk.file(kSettingsFileName), changed));
+
+        EXPECT_EQ(contentOf(disk.file(kAlarmFileName)), alarmFile);
+        EXPECT_EQ(contentOf(disk.file(kPlaylistFileName)), playlistFile);
+        EXPECT_EQ(contentOf(disk.file(kSettingsFileName)), settingsFile);
+        // No temporary file left behind by the failed rewrites.
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                  fault.name == QByteArray("full disk") ? 4 : 3);
+    }
+}

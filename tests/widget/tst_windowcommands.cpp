@@ -1,0 +1,187 @@
+#include "about/abouttext.h"
+#include "app/clockdlg.h"
+#include "support/fakeclock.h"
+#include "support/fakeplayer.h"
+#include "support/faketray.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// The main window's window commands: the list windows, "Min" and the notification area,
+// "?" and the context menu's About item.
+class TestWindowCommands : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    FakeClock m_clock{1765440000000};
+    FakePlayerFactory m_players;
+    ScriptedRandom m_random{{0}};
+    FakeTray* m_tray = nullptr;
+
+    std::unique_ptr<CClockDlg> open(const QByteArray& settings, bool trayAvailable = true) {
+        QFile file(m_dir.filePath("orvik.con"));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(settings);
+        file.close();
+        ClockDlgEnvironment env;
+        env.dataDir = m_dir.path();
+        env.clock = &m_clock;
+        env.playerFactory = m_players.factory();
+        env.random = &m_random;
+        env.makeTray = [this, trayAvailable] {
+            auto tray = std::make_unique<FakeTray>(trayAvailable);
+            m_tray = tray.get();
+            return tray;
+        };
+        auto dlg = std::make_unique<CClockDlg>(env);
+        dlg->show();
+        return dlg;
+    }
+
+    static void click(QAbstractButton& button) {
+        QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+
+private Q_SLOTS:
+    void listWindowsFollowTheMainWindow() {
+        auto dlg = open("");
+        click(dlg->playListButton());
+        QVERIFY(dlg->playListWindow().isVisible());
+        QVERIFY(!dlg->alarmListWindow().isVisible());
+        for (const QPoint& to : {QPoint(100, 50), QPoint(7, 300)}) {
+            dlg->move(to);
+            const QRect below(to.x(), to.y() + 145 + 2, 369, 228);
+            QCOMPARE(dlg->playListWindow().geometry(), below);
+            QCOMPARE(dlg->alarmListWindow().geometry(), below);  // hidden, moved all the same
+        }
+    }
+
+    void listButtonsShowOneWindowAtATime() {
+        auto dlg = open("");
+        CPlayListDlg& playlist = dlg->playListWindow();
+        CAlarmListDlg& alarms = dlg->alarmListWindow();
+        struct Step {
+            COrvButton& button;
+            bool playlistShown;
+            bool alarmsShown;
+        };
+        const Step steps[] = {
+            {dlg->playListButton(), true, false},  {dlg->alarmListButton(), false, true},
+            {dlg->playListButton(), true, false},  {dlg->playListButton(), false, false},
+            {dlg->alarmListButton(), false, true}, {dlg->alarmListButton(), false, false}};
+        int i = 0;
+        for (const Step& step : steps) {
+            click(step.button);
+            QVERIFY2(playlist.isVisible() == step.playlistShown, qPrintable(QString::number(i)));
+            QVERIFY2(alarms.isVisible() == step.alarmsShown, qPrintable(QString::number(i)));
+            ++i;
+        }
+    }
+
+    void minHidesToTheTrayAndALeftClickRestores() {
+        auto dlg = open("MINTT=1\r\n");
+        click(dlg->playListButton());
+        click(dlg->alarmListButton());  // the one shown when "Min" is pressed
+        click(dlg->minButton());
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(!dlg->isMinimized());
+        QVERIFY(!dlg->playListWindow().isVisible());
+        QVERIFY(!dlg->alarmListWindow().isVisible());
+        QVERIFY(m_tray->isShown());
+
+        m_tray->leftClick();
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!dlg->isMinimized());
+        QVERIFY(dlg->alarmListWindow().isVisible());
+        QVERIFY(!dlg->playListWindow().isVisible());
+        QVERIFY(!m_tray->isShown());
+        QCOMPARE(dlg->alarmListWindow().geometry().topLeft(),
+                 dlg->geometry().bottomLeft() + QPoint(0, 3));
+
+        // Nothing was shown the second time: nothing comes back but the main window.
+        click(dlg->alarmListButton());
+        click(dlg->minButton());
+        m_tray->leftClick();
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!dlg->alarmListWindow().isVisible());
+        QVERIFY(!dlg->playListWindow().isVisible());
+    }
+
+    void minMinimisesWithoutTheTrayOption_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::newRow("MINTT 0") << QByteArray("MINTT=0\r\n") << true;
+        QTest::newRow("no notification area") << QByteArray("MINTT=1\r\n") << false;
+    }
+
+    void minMinimisesWithoutTheTrayOption() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, trayAvailable);
+        auto dlg = open(settings, trayAvailable);
+        click(dlg->playListButton());
+        click(dlg->minButton());
+        QVERIFY(dlg->isMinimized());
+        QVERIFY(!m_tray->isShown());
+        QVERIFY(!dlg->playListWindow().isVisible());
+        dlg->showNormal();
+        QVERIFY(dlg->playListWindow().isVisible());
+        QVERIFY(!dlg->alarmListWindow().isVisible());
+    }
+
+    void helpShowsTheAboutTextFromItsStart() {
+        auto dlg = open("");
+        CAboutExDlg& about = dlg->aboutWindow();
+        QVERIFY(!about.isVisible());
+        const QString text = aboutLines().join(QLatin1Char('\n'));
+        for (int round = 0; round < 2; ++round) {
+            click(dlg->helpButton());
+            QVERIFY(about.isVisible());
+            QCOMPARE(about.textBox().toPlainText(), text);
+            QCOMPARE(about.textBox().textCursor().position(), 0);
+            QCOMPARE(about.textBox().verticalScrollBar()->value(), 0);
+            // Read to the end and closed: the next "?" starts at the top again.
+            about.textBox().moveCursor(QTextCursor::End);
+            about.textBox().verticalScrollBar()->setValue(
+                about.textBox().verticalScrollBar()->maximum());
+            about.hide();
+        }
+    }
+
+    void contextMenuHoldsAboutAndClose() {
+        auto dlg = open("");
+        QStringList items;
+        QTimer::singleShot(0, [&items] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction* about = nullptr;
+            for (QAction* action : menu->actions()) {
+                items << action->text();
+                if (action->text() == QLatin1String("&About Tivora v2...")) {
+                    about = action;
+                }
+            }
+            if (!about) {
+                menu->close();  // the check below fails; the menu must not hang the test
+                return;
+            }
+            menu->setActiveAction(about);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        const QPoint at(60, 60);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, dlg->mapToGlobal(at));
+        QApplication::sendEvent(dlg.get(), &event);
+        QCOMPARE(items, QStringList({"&About Tivora v2...", "", "&Close"}));
+        QVERIFY(dlg->aboutWindow().isVisible());
+        QVERIFY(dlg->isVisible());  // About does not end the program; Close would
+    }
+};
+
+QTEST_MAIN(TestWindowCommands)
+#include "tst_windowcommands.moc"
