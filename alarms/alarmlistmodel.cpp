@@ -56,12 +56,16 @@ bool AlarmListModel::ReadAlarmFile() {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
+    readContent(file.readAll());
+    return true;
+}
+
+void AlarmListModel::readContent(const QByteArray& content) {
     QList<AlarmEntryBytes> entries;
-    for (const QByteArray& value : storedValues(file.readAll())) {
+    for (const QByteArray& value : storedValues(content)) {
         entries.append(SplitAlarmValue(value));
     }
     appendAll(entries);
-    return true;
 }
 
 void AlarmListModel::AddAlarmEntry(const QString& value) {
@@ -85,11 +89,15 @@ bool AlarmListModel::deleteAt(int row) {
 }
 
 bool AlarmListModel::RewriteAlarmFile() const {
+    return replaceFileContents(filePath(), fileContent());
+}
+
+QByteArray AlarmListModel::fileContent() const {
     QByteArray content;
     for (int i = 0; i < count(); ++i) {
         content.append(AlarmFileLine(m_times[i].raw, m_freqs[i].raw));
     }
-    return replaceFileContents(filePath(), content);
+    return content;
 }
 
 void AlarmListModel::append(const AlarmEntryBytes& entry) {

@@ -30,6 +30,10 @@ public:
     // Start-up: adds the value of every line that starts with "TIME=" (in any case). Returns
     // false when the file cannot be opened; the list is then left as it is.
     bool ReadAlarmFile();
+    // The same from a file's bytes.
+    void readContent(const QByteArray& content);
+    // What the file holds after a rewrite from the list.
+    QByteArray fileContent() const;
     // Adds one alarm from a stored value (time ";FREQ=" frequency) in memory only.
     void AddAlarmEntry(const QString& value);
     // Adds one alarm and appends its line to the file. Returns false when the file could not

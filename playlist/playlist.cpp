@@ -106,14 +106,18 @@ bool Playlist::ReadPlaylistFile() {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
+    readContent(file.readAll());
+    return true;
+}
+
+void Playlist::readContent(const QByteArray& content) {
     QList<QByteArray> paths;
-    for (const QByteArray& line : splitFileLines(file.readAll())) {
+    for (const QByteArray& line : splitFileLines(content)) {
         if (line.size() >= 5 && qstrnicmp(line.constData(), "FILE=", 5) == 0) {
             paths.append(line.mid(5));
         }
     }
     appendEntries(paths);
-    return true;
 }
 
 void Playlist::AddPlaylistFile(const QString& path) {
@@ -224,11 +228,15 @@ void Playlist::dropFromShufflePool(const QList<int>& removedRows) {
 }
 
 bool Playlist::rewriteFile() const {
+    return replaceFileContents(filePath(), fileContent());
+}
+
+QByteArray Playlist::fileContent() const {
     QByteArray content;
     for (const PlaylistEntry& entry : m_entries) {
         content += fileLine(entry.rawPath);
     }
-    return replaceFileContents(filePath(), content);
+    return content;
 }
 
 QString Playlist::status(int row) const {

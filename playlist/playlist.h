@@ -59,6 +59,10 @@ public:
     // Start-up: adds every "FILE=" line of the playlist file. Returns false when the file
     // cannot be opened; the playlist is then left as it is.
     bool ReadPlaylistFile();
+    // The same from a file's bytes.
+    void readContent(const QByteArray& content);
+    // What the file holds after a rewrite from the list.
+    QByteArray fileContent() const;
     // Adds an entry in memory only: neither the file nor the shuffle pool changes.
     void AddPlaylistFile(const QString& path);
     // A file the user chose: imported line by line when it is an M3U file, else added as one

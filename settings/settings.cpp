@@ -99,13 +99,8 @@ void scanSettings(const QByteArray& data,
     }
 }
 
-bool loadSettingsFile(const QString& path, Settings& settings,
-                      const std::function<void(qint32)>& onTrans) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray data = file.readAll();
+void readSettings(const QByteArray& data, Settings& settings,
+                  const std::function<void(qint32)>& onTrans) {
     scanSettings(data, [&](const SettingField& field, std::optional<qint32> value) {
         if (!value) {
             return;  // an unreadable value keeps what the field had
@@ -119,6 +114,15 @@ bool loadSettingsFile(const QString& path, Settings& settings,
             onTrans(*value);
         }
     });
+}
+
+bool loadSettingsFile(const QString& path, Settings& settings,
+                      const std::function<void(qint32)>& onTrans) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    readSettings(file.readAll(), settings, onTrans);
     return true;
 }
 

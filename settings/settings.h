@@ -46,6 +46,11 @@ QList<QByteArray> splitLinePieces(const QByteArray& data, int maxLength);
 void scanSettings(const QByteArray& data,
                   const std::function<void(const SettingField&, std::optional<qint32>)>& onLine);
 
+// Applies a whole file's bytes to `settings`. Calls `onTrans` with each readable TRANS value
+// as it is read.
+void readSettings(const QByteArray& data, Settings& settings,
+                  const std::function<void(qint32)>& onTrans = {});
+
 // Reads the file into `settings`. Calls `onTrans` with each readable TRANS value as it is
 // read. Returns false, changing nothing, when the file cannot be opened.
 bool loadSettingsFile(const QString& path, Settings& settings,

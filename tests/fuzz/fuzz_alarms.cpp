@@ -17,6 +17,27 @@ void checkSplit(const QByteArray& value) {
     }
 }
 
+void checkSame(const AlarmListModel& first, const AlarmListModel& second) {
+    FUZZ_CHECK(second.count() == first.count());
+    for (int row = 0; row < first.count(); ++row) {
+        FUZZ_CHECK(second.timeAt(row) == first.timeAt(row));
+        FUZZ_CHECK(second.freqAt(row) == first.freqAt(row));
+    }
+}
+
+void checkFile(const QByteArray& input, const AlarmListModel& read) {
+    const QString& dir = fuzzDataDir();
+    AlarmListModel first;
+    first.setDataDir(dir);
+    writeWhole(first.filePath(), input);
+    FUZZ_CHECK(first.ReadAlarmFile());
+    FUZZ_CHECK(readWhole(first.filePath()) == input);
+    checkSame(read, first);
+
+    FUZZ_CHECK(first.deleteAt(-1));  // deletes nothing, rewrites the file from the list
+    FUZZ_CHECK(readWhole(first.filePath()) == read.fileContent());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,22 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The snooze and the dialog compose a time text from a raw one; any text stays bounded.
     FUZZ_CHECK(ComposeAlarmTime(QString::fromUtf8(input)).size() < 40);
 
-    const QString& dir = fuzzDataDir();
     AlarmListModel first;
-    first.setDataDir(dir);
-    writeWhole(first.filePath(), input);
-    FUZZ_CHECK(first.ReadAlarmFile());
-    FUZZ_CHECK(readWhole(first.filePath()) == input);
+    first.readContent(input);
     FUZZ_CHECK(first.rowCount() == first.count());
-
-    FUZZ_CHECK(first.deleteAt(-1));  // deletes nothing, rewrites the file from the list
     AlarmListModel second;
-    second.setDataDir(dir);
-    FUZZ_CHECK(second.ReadAlarmFile());
-    FUZZ_CHECK(second.count() == first.count());
-    for (int row = 0; row < first.count(); ++row) {
-        FUZZ_CHECK(second.timeAt(row) == first.timeAt(row));
-        FUZZ_CHECK(second.freqAt(row) == first.freqAt(row));
+    second.readContent(first.fileContent());
+    checkSame(first, second);
+
+    if (throughFiles(input)) {
+        checkFile(input, first);
     }
     return 0;
 }

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkSplit(QString::fromUtf8(path));
     }
 
-    // Appends are one open each: import through a real file only while that stays cheap.
-    if (paths.size() > 8) {
+    // The import reads and appends through real files: only while that stays cheap.
+    if (paths.size() > 8 || !throughFiles(content)) {
         return 0;
     }
     const QString& dir = fuzzDataDir();

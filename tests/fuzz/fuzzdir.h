@@ -53,3 +53,15 @@ inline QByteArray fuzzBytes(const uint8_t* data, size_t size) {
             std::abort();                                                                      \
         }                                                                                      \
     } while (false)
+
+// Whether an input also takes the way through real files. The readers and writers are first
+// run on bytes in memory for every input; files cost a dozen system calls and a sync each, so
+// only one input in sixteen, picked by its content so that a finding replays, goes through
+// them.
+inline bool throughFiles(const QByteArray& input) {
+    quint32 hash = 2166136261u;  // FNV-1a
+    for (const char byte : input) {
+        hash = (hash ^ static_cast<quint8>(byte)) * 16777619u;
+    }
+    return hash % 16 == 0;
+}
