@@ -63,13 +63,17 @@ void BM_WindowRemoveSelected(benchmark::State& state) {
         window->dlg->playlist().RefillShufflePool();
         QApplication::processEvents();
         CImgList& list = window->dlg->listBox();
-        QItemSelection picked;
-        for (int i = 0; i < kRemovedRows; i += step == 1 ? kRemovedRows : 1) {
-            const int top = first + i * step;
-            const int bottom = step == 1 ? top + kRemovedRows - 1 : top;
-            picked.select(list.model()->index(top, 0), list.model()->index(bottom, 0));
+        {
+            // Built in a scope of its own: the user's clicks leave the selection model the
+            // only holder of the picked rows, and so must the benchmark.
+            QItemSelection picked;
+            for (int i = 0; i < kRemovedRows; i += step == 1 ? kRemovedRows : 1) {
+                const int top = first + i * step;
+                const int bottom = step == 1 ? top + kRemovedRows - 1 : top;
+                picked.select(list.model()->index(top, 0), list.model()->index(bottom, 0));
+            }
+            list.selectionModel()->select(picked, QItemSelectionModel::ClearAndSelect);
         }
-        list.selectionModel()->select(picked, QItemSelectionModel::ClearAndSelect);
         list.selectionModel()->setCurrentIndex(list.model()->index(first, 0),
                                                QItemSelectionModel::NoUpdate);
         QApplication::processEvents();

@@ -27,6 +27,16 @@ QString entryName(const QString& path) {
     return path.mid(start, end - start);
 }
 
+// Where a row ends up once `removedRows` (ascending) are gone: it moves down by the number of
+// them below it. -1 for a removed row.
+int rowAfterRemoval(const QList<int>& removedRows, int row) {
+    const auto below = std::lower_bound(removedRows.begin(), removedRows.end(), row);
+    if (below != removedRows.end() && *below == row) {
+        return -1;
+    }
+    return row - static_cast<int>(below - removedRows.begin());
+}
+
 }  // namespace
 
 PathParts SplitPath(const QString& path) {
@@ -195,34 +205,58 @@ bool Playlist::RemoveSelected(QList<int> rows) {
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     rows.removeIf([this](int row) { return row < 0 || row >= count(); });
     dropFromShufflePool(rows);
-    // One removal per run of neighbouring rows, the last run first so the rows of the runs
-    // still to go keep their numbers: a shift-click range of thousands is one signal.
-    for (qsizetype end = rows.size(); end > 0;) {
-        qsizetype begin = end - 1;
-        while (begin > 0 && rows.at(begin - 1) == rows.at(begin) - 1) {
-            --begin;
-        }
-        const int first = rows.at(begin);
-        const int last = rows.at(end - 1);
-        beginRemoveRows(QModelIndex(), first, last);
-        m_entries.remove(first, last - first + 1);
-        m_status.remove(first, last - first + 1);
+    if (rows.isEmpty()) {
+        // nothing to take out, but the file is still rewritten from the list
+    } else if (rows.last() - rows.first() + 1 == rows.size()) {
+        beginRemoveRows(QModelIndex(), rows.first(), rows.last());
+        m_entries.remove(rows.first(), rows.size());
+        m_status.remove(rows.first(), rows.size());
         endRemoveRows();
-        end = begin;
+    } else {
+        removeScattered(rows);
     }
     return rewriteFile();
 }
 
+void Playlist::removeScattered(const QList<int>& rows) {
+    // Rows picked one by one. A removal signal per run would make Qt walk the table of
+    // persistent indexes, sized for the largest selection there ever was, once per run:
+    // seconds for thousands of runs. One layout change moves the few indexes there are.
+    Q_EMIT layoutAboutToBeChanged();
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from) {
+        const int row = rowAfterRemoval(rows, index.row());
+        to.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
+    }
+    QList<PlaylistEntry> entries;
+    QStringList status;
+    entries.reserve(count() - rows.size());
+    status.reserve(count() - rows.size());
+    auto next = rows.cbegin();
+    for (int row = 0; row < count(); ++row) {
+        if (next != rows.cend() && *next == row) {
+            ++next;
+            continue;
+        }
+        entries.append(std::move(m_entries[row]));
+        status.append(m_status.value(row));
+    }
+    m_entries = std::move(entries);
+    m_status = std::move(status);
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged();
+}
+
 void Playlist::dropFromShufflePool(const QList<int>& removedRows) {
-    // Each value left moves down by the number of removed rows below it.
     QList<qint32> kept;
     kept.reserve(m_shufflePool.size());
     for (const qint32 value : std::as_const(m_shufflePool)) {
-        const auto below = std::lower_bound(removedRows.begin(), removedRows.end(), value);
-        if (below != removedRows.end() && *below == value) {
-            continue;
+        const int row = rowAfterRemoval(removedRows, value);
+        if (row >= 0) {
+            kept.append(row);
         }
-        kept.append(value - static_cast<qint32>(below - removedRows.begin()));
     }
     m_shufflePool = std::move(kept);
 }

@@ -88,6 +88,8 @@ public:
 private:
     void appendEntry(const QByteArray& rawPath);
     void appendEntries(const QList<QByteArray>& rawPaths);
+    // `rows` ascending, in more than one run.
+    void removeScattered(const QList<int>& rows);
     // `removedRows` ascending.
     void dropFromShufflePool(const QList<int>& removedRows);
     int addSingle(const QByteArray& rawPath);

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList& mediaFilters() {
@@ -169,9 +171,18 @@ void CPlayListDlg::RemoveSelected() {
         // each removal.
         m_list.selectionModel()->clearSelection();
     }
+    const int current = m_list.currentIndex().row();
     m_playlist.RemoveSelected(rows);
     if (m_playlist.count() == 0) {
         showList(false);
+    } else if (current >= 0 && !m_list.currentIndex().isValid()) {
+        // The focus row went with the rows picked one by one: it passes to the row that took
+        // its place, as it does when a single range goes.
+        const auto below =
+            std::count_if(rows.cbegin(), rows.cend(), [current](int row) { return row < current; });
+        const int row = std::min(current - static_cast<int>(below), m_playlist.count() - 1);
+        m_list.selectionModel()->setCurrentIndex(m_playlist.index(row),
+                                                 QItemSelectionModel::NoUpdate);
     }
 }
 

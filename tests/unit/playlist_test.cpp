@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPersistentModelIndex>
 #include <QTemporaryDir>
 
 namespace {
@@ -197,13 +198,14 @@ TEST_F(PlaylistFile, RemovesRangesAndScatteredRowsTogether) {
     }
     playlist.SetItemStatus(7, "Playing");
     playlist.shufflePool() = {9, 2, 7, 0, 5, 3, 1};
-    int removals = 0;
-    QObject::connect(&playlist, &QAbstractItemModel::rowsRemoved, [&removals] { ++removals; });
+    // What a view holds on to, such as its current row, follows the rows that stay.
+    const QPersistentModelIndex kept(playlist.index(5)), removed(playlist.index(6));
     EXPECT_TRUE(playlist.RemoveSelected({9, 1, 2, 3, 6, 8, 3}));
     EXPECT_EQ(names(playlist), QStringList({"0", "4", "5", "7"}));
     EXPECT_EQ(playlist.shufflePool(), QList<qint32>({3, 0, 2}));  // still 7, 0, 5
     EXPECT_EQ(playlist.status(3), "Playing");
-    EXPECT_EQ(removals, 3);  // 8..9, 6, 1..3: one signal per run
+    EXPECT_EQ(kept.row(), 2);
+    EXPECT_FALSE(removed.isValid());
     EXPECT_EQ(readAll(file()),
               "FILE=/m/0.mp3\r\nFILE=/m/4.mp3\r\nFILE=/m/5.mp3\r\nFILE=/m/7.mp3\r\n");
 }

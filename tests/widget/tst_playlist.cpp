@@ -249,6 +249,24 @@ private Q_SLOTS:
         QVERIFY(list.isHidden());
     }
 
+    void removesRowsPickedOneByOne() {
+        auto dlg = open({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3", "/m/e.mp3"});
+        CImgList& list = dlg->listBox();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row(1));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, row(3));
+        QTest::mouseClick(&dlg->removeButton(), Qt::LeftButton);
+        QStringList names;
+        for (int i = 0; i < list.model()->rowCount(); ++i) {
+            names << list.model()->index(i, 0).data().toString();
+        }
+        QCOMPARE(names, QStringList({"a", "c", "e"}));
+        QVERIFY(list.selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(list.currentIndex().row(), 2);  // d had the focus: now e, which took its place
+        QCoreApplication::processEvents();       // the view lays out its rows again
+        QCOMPARE(list.indexAt(row(2)).row(), 2);
+        QVERIFY(!list.indexAt(row(3)).isValid());
+    }
+
     void cancelledDialogChangesNothing() {
         auto dlg = open();
         QTimer::singleShot(0, [] {
