@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QtDebug>
 
+#include <gst/audio/gstaudiobasesink.h>
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
@@ -22,6 +23,16 @@ constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
 constexpr int kProgressCheckMs = 1000;
 constexpr int kStillChecksToFail = 10;
+
+// The sound goes out in 50 ms segments, not 10 ms ones: a fifth of the wake-ups in the
+// sink's thread and the sound server's while music plays, for a delay nobody hears from a
+// clock. Set as the sink joins the pipeline, before it opens the device.
+void widenSinkSegments(GstBin*, GstBin*, GstElement* element, gpointer) {
+    if (GST_IS_AUDIO_BASE_SINK(element)) {
+        g_object_set(element, "buffer-time", gint64(500000), "latency-time", gint64(50000),
+                     nullptr);
+    }
+}
 
 void ensureGstInitialised() {
     static std::once_flag once;
@@ -131,7 +142,9 @@ void GstPlayer::open(const QString& path) {
                  nullptr);
 
     const QByteArray sinkDescription = qgetenv("TIVORA_AUDIO_SINK").trimmed();
-    if (!sinkDescription.isEmpty()) {
+    if (sinkDescription.isEmpty()) {
+        g_signal_connect(m_playbin, "deep-element-added", G_CALLBACK(widenSinkSegments), nullptr);
+    } else {
         GError* error = nullptr;
         GstElement* sink =
             gst_parse_bin_from_description(sinkDescription.constData(), TRUE, &error);

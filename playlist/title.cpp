@@ -46,7 +46,9 @@ void CTitle::SetPulseColour(qint32 r, qint32 g, qint32 b) {
 
 void CTitle::onTick() {
     m_motion.step();
-    update();
+    // Painted at once: a posted update would wake the event loop a second time for every
+    // one of the twenty frames a second.
+    repaint();
 }
 
 void CTitle::paintEvent(QPaintEvent*) {
