@@ -11,8 +11,8 @@
 
 class QPlainTextEdit;
 
-// The about window: banner, version history and the project's two web pages. Created once,
-// hidden, and afterwards only shown and hidden. It has no title bar, so a press anywhere on
+// The about window: banner, version history and the project's two web pages. Created when
+// first shown, and afterwards only shown and hidden. It has no title bar, so a press anywhere on
 // its own surface drags it.
 class CAboutExDlg : public QDialog {
     Q_OBJECT

@@ -3,7 +3,6 @@
 #include "app/clockdlg.h"
 
 #include <QFont>
-#include <QFontDatabase>
 
 CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tivora"));
@@ -12,10 +11,10 @@ CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
     // The windows' fixed layouts were drawn for a narrow 8-point dialog font; Liberation Sans
     // has its widths, where the desktop's default face may be too wide for them.
+    // A list of families, not a look-up first: asking the font database whether a family
+    // exists resolves every alias through fontconfig, milliseconds of start-up.
     QFont dialogFont = font();
-    if (QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"))) {
-        dialogFont.setFamily(QStringLiteral("Liberation Sans"));
-    }
+    dialogFont.setFamilies({QStringLiteral("Liberation Sans"), dialogFont.family()});
     dialogFont.setPointSize(8);
     setFont(dialogFont);
 }

@@ -110,8 +110,15 @@ void CClockDlg::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
+CAboutExDlg& CClockDlg::aboutWindow() {
+    if (!m_dlgAbout) {
+        m_dlgAbout = std::make_unique<CAboutExDlg>(this);
+    }
+    return *m_dlgAbout;
+}
+
 void CClockDlg::onAbout() {
-    m_dlgAbout.showAbout();
+    aboutWindow().showAbout();
 }
 
 void CClockDlg::onOptions() {

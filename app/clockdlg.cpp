@@ -39,7 +39,6 @@ CClockDlg::CClockDlg(ClockDlgEnvironment environment, QWidget* parent)
       m_dlgPlayList(m_env.playerFactory ? m_env.playerFactory : gstPlayerFactory(), *m_random,
                     this),
       m_dlgAlarmList(this),
-      m_dlgAbout(this),
       m_wndTitle(this),
       m_wndPosTime(this),
       m_tray(m_env.makeTray

@@ -67,7 +67,8 @@ public:
     CSysButton& helpButton() { return m_btnHelp; }
     CPlayListDlg& playListWindow() { return m_dlgPlayList; }
     CAlarmListDlg& alarmListWindow() { return m_dlgAlarmList; }
-    CAboutExDlg& aboutWindow() { return m_dlgAbout; }
+    // Made when first asked for: most runs never show it.
+    CAboutExDlg& aboutWindow();
     CTitle& titleWindow() { return m_wndTitle; }
     CPosTime& positionWindow() { return m_wndPosTime; }
     AlarmTicker& ticker() { return *m_ticker; }
@@ -123,7 +124,7 @@ private:
     COrvButton m_btnSnooze;
     CPlayListDlg m_dlgPlayList;
     CAlarmListDlg m_dlgAlarmList;
-    CAboutExDlg m_dlgAbout;
+    std::unique_ptr<CAboutExDlg> m_dlgAbout;
     CTitle m_wndTitle;
     CPosTime m_wndPosTime;
     std::unique_ptr<AlarmTicker> m_ticker;
