@@ -239,7 +239,10 @@ void CClockDlg::makeDisplays() {
 }
 
 qint64 CClockDlg::RefreshClock() {
-    update();
+    // Only the band of the face's texts changes from one second to the next. A whole-window
+    // update would repaint every button and caption with it, once a second all day long;
+    // below the band the title covers the face.
+    update(QRect(0, 30, width(), 55));
     return nowSeconds();
 }
 

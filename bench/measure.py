@@ -38,6 +38,19 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime
 
 
+def run_seconds(pid):
+    """Time on a CPU of every live thread, in nanoseconds from the scheduler: at a few
+    milliseconds a second, the clock ticks of /proc/PID/stat are too coarse to read."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return total / 1e9
+
+
 def rss_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -187,12 +200,12 @@ def measure_idle(display, args, seconds):
     watch.wait_new_window()
     time.sleep(SETTLE_SECONDS)
     memory = {"tivora": rss_mb(tivora.pid), "bare": rss_mb(bare.pid)}
-    before = {"tivora": cpu_seconds(tivora.pid), "bare": cpu_seconds(bare.pid)}
+    before = {"tivora": run_seconds(tivora.pid), "bare": run_seconds(bare.pid)}
     start = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - start
-    cpu = {"tivora": (cpu_seconds(tivora.pid) - before["tivora"]) / elapsed * 100,
-           "bare": (cpu_seconds(bare.pid) - before["bare"]) / elapsed * 100}
+    cpu = {"tivora": (run_seconds(tivora.pid) - before["tivora"]) / elapsed * 100,
+           "bare": (run_seconds(bare.pid) - before["bare"]) / elapsed * 100}
     tivora.stop()
     bare.stop()
     return memory, cpu
