@@ -24,8 +24,9 @@ FAKETIME_LIB = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.
                     "libfaketimeMT.so.1")
 
 
-def wait_for(condition, timeout=20.0, what="condition"):
-    """Polls until condition() gives a true value, which is returned."""
+def wait_for(condition, timeout=20.0, what="condition", interval=0.05):
+    """Polls every `interval` seconds until condition() gives a true value, which is
+    returned."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
@@ -33,7 +34,7 @@ def wait_for(condition, timeout=20.0, what="condition"):
             return value
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.05)
+        time.sleep(interval)
 
 
 def write_tone_wav(path, seconds, freq=440.0, rate=22050, level=0.5):
@@ -354,6 +355,12 @@ class Tivora:
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
             self.proc.wait(5)
+
+    def kill(self):
+        """Ends the program at once, as a crash or a power cut would: no handler runs."""
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+        self.proc.wait(5)
 
 
 class E2ETestCase(unittest.TestCase):
