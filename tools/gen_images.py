@@ -5,6 +5,11 @@ The artwork is drawn procedurally so it can be tweaked and rebuilt without an
 image editor.  Output is byte-for-byte reproducible: fixed seeds, no PNG
 metadata, so re-running the script never shows up as a spurious diff.
 
+Each bitmap is drawn twice: NAME.png at 1x and NAME@2x.png at twice the
+pixels for 200 % screens, where Qt picks the @2x file by its name.  The 2x
+artwork is drawn from the same shapes at the finer grid, never enlarged from
+the 1x pixels, and drawing it leaves the 1x output exactly as it was.
+
 Usage: tools/gen_images.py   (needs python3-pil and fonts-dejavu-core)
 """
 
@@ -29,6 +34,9 @@ CAPTION_INK = (236, 236, 236)
 
 LANCZOS = Image.Resampling.LANCZOS
 
+# 1x for ordinary screens, 2x for 200 % ones.
+SCALES = (1, 2)
+
 
 def font(name, size):
     path = FONT_DIR / name
@@ -38,10 +46,14 @@ def font(name, size):
     return ImageFont.truetype(str(path), size)
 
 
-def save(img, name):
+def scaled_name(name, scale):
+    return name if scale == 1 else name.replace(".png", f"@{scale}x.png")
+
+
+def save(img, name, scale=1):
     # A plain save with a pinned compression level keeps the bytes stable;
     # Pillow writes no time chunk unless asked to.
-    path = OUT / name
+    path = OUT / scaled_name(name, scale)
     img.save(path, format="PNG", optimize=False, compress_level=9)
     print(f"wrote {path.relative_to(REPO)}  {img.size[0]}x{img.size[1]} {img.mode}")
 
@@ -89,25 +101,27 @@ def vgradient(size, stops):
 # ---------------------------------------------------------------------------
 # Title bar captions
 
-def draw_tracked(draw, x, baseline, text, fnt, fill, tracking):
+def draw_tracked(draw, x, baseline, text, size, fill, tracking, scale):
     # Spaced-out capitals read better than the font's default fit at 9 px on a
     # 15 px bar; kerning is irrelevant for all-caps so per-glyph placement is fine.
+    # Glyphs go where the 1x advances put them, so a scaled caption keeps every
+    # letter where the 1x one has it.
+    layout = font("DejaVuSans-Bold.ttf", size)
+    ink = font("DejaVuSans-Bold.ttf", size * scale)
     for ch in text:
-        draw.text((x, baseline), ch, font=fnt, fill=fill, anchor="ls")
-        x += round(fnt.getlength(ch)) + tracking
+        draw.text((x * scale, baseline * scale), ch, font=ink, fill=fill, anchor="ls")
+        x += round(layout.getlength(ch)) + tracking
     return x
 
 
-def caption(name, size, text, suffix=None):
-    img = Image.new("RGB", size, TITLE_GREY)
+def caption(name, size, text, suffix=None, scale=1):
+    img = Image.new("RGB", (size[0] * scale, size[1] * scale), TITLE_GREY)
     d = ImageDraw.Draw(img)
-    big = font("DejaVuSans-Bold.ttf", 9)
     baseline = 11
-    x = draw_tracked(d, 4, baseline, text, big, CAPTION_INK, 1)
+    x = draw_tracked(d, 4, baseline, text, 9, CAPTION_INK, 1, scale)
     if suffix:
-        small = font("DejaVuSans-Bold.ttf", 7)
-        draw_tracked(d, x + 3, baseline, suffix, small, (176, 176, 176), 0)
-    save(img, name)
+        draw_tracked(d, x + 3, baseline, suffix, 7, (176, 176, 176), 0, scale)
+    save(img, name, scale)
 
 
 # ---------------------------------------------------------------------------
@@ -126,11 +140,13 @@ BUTTON_STYLES = {
 }
 
 
-def button(name, colours):
+def button(name, colours, scale=1):
     hi_top, hi_bot, body_bot, body_top, edge = colours
-    w, h, s = 72, 20, 8
+    w, h, s = 72 * scale, 20 * scale, 8
     W, H = w * s, h * s
-    radius = 5 * s
+    # One pixel of the 1x image, on the supersampled canvas.
+    p = s * scale
+    radius = 5 * p
 
     # Glossy look: a bright band over the upper half that breaks sharply into a
     # darker body, which then brightens again towards the bottom edge as if lit
@@ -142,22 +158,22 @@ def button(name, colours):
     outer = Image.new("L", (W, H), 0)
     ImageDraw.Draw(outer).rounded_rectangle([0, 0, W - 1, H - 1], radius, fill=255)
     inner = Image.new("L", (W, H), 0)
-    ImageDraw.Draw(inner).rounded_rectangle([s, s, W - 1 - s, H - 1 - s],
-                                            radius - s, fill=255)
+    ImageDraw.Draw(inner).rounded_rectangle([p, p, W - 1 - p, H - 1 - p],
+                                            radius - p, fill=255)
 
     layer = Image.new("RGBA", (W, H), edge + (255,))
     layer.paste(face, (0, 0), inner)
     # A one-pixel inner rim along the top catches the light.
     rim = Image.new("L", (W, H), 0)
-    ImageDraw.Draw(rim).rounded_rectangle([s, s, W - 1 - s, H - 1 - s],
-                                          radius - s, outline=255, width=s)
+    ImageDraw.Draw(rim).rounded_rectangle([p, p, W - 1 - p, H - 1 - p],
+                                          radius - p, outline=255, width=p)
     rim_top = Image.new("L", (W, H), 0)
     ImageDraw.Draw(rim_top).rectangle([0, 0, W, H // 2], fill=150)
     rim = ImageChops.multiply(rim, rim_top)
     layer.paste(Image.new("RGB", (W, H), (255, 255, 255)), (0, 0), rim)
     layer.putalpha(outer)
 
-    save(flatten(downsample(layer, (w, h)), BUTTON_CORNER), name)
+    save(flatten(downsample(layer, (w, h)), BUTTON_CORNER), name, scale)
 
 
 # ---------------------------------------------------------------------------
@@ -166,40 +182,42 @@ def button(name, colours):
 SYS_IDLE_FACE = ((246, 246, 246), (196, 196, 196))
 
 
-def sys_button(name, face, ink, glyph):
-    n, s = 14, 32
+def sys_button(name, face, ink, glyph, scale=1):
+    n, s = 14 * scale, 32
     N = n * s
+    # One pixel of the 1x image, on the supersampled canvas.
+    p = s * scale
     layer = Image.new("RGBA", (N, N), (0, 0, 0, 0))
 
     disc = Image.new("L", (N, N), 0)
-    ImageDraw.Draw(disc).ellipse([0.5 * s, 0.5 * s, N - 0.5 * s, N - 0.5 * s], fill=255)
+    ImageDraw.Draw(disc).ellipse([0.5 * p, 0.5 * p, N - 0.5 * p, N - 0.5 * p], fill=255)
     # Lit from the top: a vertical gradient gives the face some volume.
     grad = vgradient((N, N), [(0.0, face[0]), (1.0, face[1])])
     layer.paste(grad, (0, 0), disc)
     ring = Image.new("L", (N, N), 0)
-    ImageDraw.Draw(ring).ellipse([0.5 * s, 0.5 * s, N - 0.5 * s, N - 0.5 * s],
-                                 outline=255, width=int(0.8 * s))
+    ImageDraw.Draw(ring).ellipse([0.5 * p, 0.5 * p, N - 0.5 * p, N - 0.5 * p],
+                                 outline=255, width=int(0.8 * p))
     layer.paste((50, 50, 50, 255), (0, 0), ring)
 
     d = ImageDraw.Draw(layer)
     c = N / 2
-    stroke = int(1.5 * s)
+    stroke = int(1.5 * p)
     if glyph == "cross":
-        stroke = int(1.35 * s)
-        k = 2.7 * s
+        stroke = int(1.35 * p)
+        k = 2.7 * p
         for a, b in (((c - k, c - k), (c + k, c + k)), ((c - k, c + k), (c + k, c - k))):
             d.line([a, b], fill=ink, width=stroke)
-            for p in (a, b):
-                d.ellipse([p[0] - stroke / 2, p[1] - stroke / 2,
-                           p[0] + stroke / 2, p[1] + stroke / 2], fill=ink)
+            for end in (a, b):
+                d.ellipse([end[0] - stroke / 2, end[1] - stroke / 2,
+                           end[0] + stroke / 2, end[1] + stroke / 2], fill=ink)
     elif glyph == "bar":
         # Exactly two pixel rows tall on the pixel grid so it stays crisp.
-        d.rounded_rectangle([3.5 * s, 7 * s, 10.5 * s - 1, 9 * s - 1], s, fill=ink)
+        d.rounded_rectangle([3.5 * p, 7 * p, 10.5 * p - 1, 9 * p - 1], p, fill=ink)
     elif glyph == "question":
-        f = font("DejaVuSans-Bold.ttf", int(10 * s))
-        d.text((c + 0.2 * s, c + 0.1 * s), "?", font=f, fill=ink, anchor="mm")
+        f = font("DejaVuSans-Bold.ttf", int(10 * p))
+        d.text((c + 0.2 * p, c + 0.1 * p), "?", font=f, fill=ink, anchor="mm")
 
-    save(flatten(downsample(layer, (n, n)), TITLE_GREY), name)
+    save(flatten(downsample(layer, (n, n)), TITLE_GREY), name, scale)
 
 
 # ---------------------------------------------------------------------------
@@ -228,8 +246,10 @@ def conifer(draw, x, base, h, colour, rng):
     draw.rectangle([x - h * 0.02, base - h * 0.1, x + h * 0.02, base + 2], fill=colour)
 
 
-def banner():
-    w, h, s = 400, 119, 3
+def banner(scale=1):
+    # s is one pixel of the 1x banner on the supersampled canvas; every length
+    # below is in those units, so a finer canvas draws the same scene.
+    w, h, s = 400, 119, 3 * scale
     W, H = w * s, h * s
     horizon = 78 * s
     sun_x, sun_y, sun_r = 128 * s, 63 * s, 11 * s
@@ -337,20 +357,23 @@ def banner():
     refl_mask = ImageChops.multiply(refl_mask, below)
     img = Image.composite(Image.new("RGB", (W, H), (20, 20, 40)), img, refl_mask)
 
-    small = img.resize((w, h), LANCZOS)
+    size = (w * scale, h * scale)
+    small = img.resize(size, LANCZOS)
 
     # Lettering at native resolution stays crisp; a soft dark shadow lifts it
-    # off the water.
+    # off the water.  It is placed by the 1x font's width at every scale.
     label = "Tivora 2"
-    fnt = font("DejaVuSans.ttf", 12)
-    tw = fnt.getlength(label)
+    fnt = font("DejaVuSans.ttf", 12 * scale)
+    tw = font("DejaVuSans.ttf", 12).getlength(label)
     tx, ty = w - 8 - tw, h - 7
-    shadow = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(shadow).text((tx + 1, ty + 1), label, font=fnt, fill=200, anchor="ls")
-    shadow = shadow.filter(ImageFilter.GaussianBlur(1))
-    small = Image.composite(Image.new("RGB", (w, h), (8, 8, 20)), small, shadow)
-    ImageDraw.Draw(small).text((tx, ty), label, font=fnt, fill=(236, 232, 226), anchor="ls")
-    save(small, "about_banner.png")
+    shadow = Image.new("L", size, 0)
+    ImageDraw.Draw(shadow).text(((tx + 1) * scale, (ty + 1) * scale), label, font=fnt,
+                                fill=200, anchor="ls")
+    shadow = shadow.filter(ImageFilter.GaussianBlur(scale))
+    small = Image.composite(Image.new("RGB", size, (8, 8, 20)), small, shadow)
+    ImageDraw.Draw(small).text((tx * scale, ty * scale), label, font=fnt,
+                               fill=(236, 232, 226), anchor="ls")
+    save(small, "about_banner.png", scale)
 
 
 # ---------------------------------------------------------------------------
@@ -514,18 +537,23 @@ def icon_layer(N, px):
     return img
 
 
-def icon(size, name):
-    scale = max(8, 1024 // size)
-    N = size * scale
-    layer = icon_layer(N, scale)
-    save(downsample(layer, (size, size)), name)
+def icon(size, name, scale=1):
+    """The clock at size x size logical pixels; the scaled image is the one
+    drawn for size * scale pixels, with its strokes floored in those pixels."""
+    pixels = size * scale
+    sample = max(8, 1024 // pixels)
+    N = pixels * sample
+    layer = icon_layer(N, sample)
+    save(downsample(layer, (pixels, pixels)), name, scale)
 
 
-def media_icon():
+def media_icon(scale=1):
     # Two beamed quavers: the generic "this row is audio" glyph.  Stems start
     # on whole pixel columns so they stay sharp at 16 px.
-    n, s = 16, 32
-    N = n * s
+    n, sample = 16 * scale, 32
+    N = n * sample
+    # One pixel of the 1x image, on the supersampled canvas.
+    s = sample * scale
     img = Image.new("RGBA", (N, N), (0, 0, 0, 0))
     col = (46, 70, 128, 255)
     stem = 1.4 * s
@@ -544,32 +572,39 @@ def media_icon():
     beam = 2.3 * s
     d.polygon([(stems[0], tops[0]), (stems[1] + stem, tops[1]),
                (stems[1] + stem, tops[1] + beam), (stems[0], tops[0] + beam)], fill=col)
-    save(downsample(img, (n, n)), "media_16.png")
+    save(downsample(img, (n, n)), "media_16.png", scale)
 
 
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
 
-    caption("caption_main.png", (105, 15), "TIVORA", "v2")
-    caption("caption_playlist.png", (70, 15), "PLAY LIST")
-    caption("caption_alarmlist.png", (90, 15), "ALARM LIST")
+    for scale in SCALES:
+        caption("caption_main.png", (105, 15), "TIVORA", "v2", scale)
+        caption("caption_playlist.png", (70, 15), "PLAY LIST", scale=scale)
+        caption("caption_alarmlist.png", (90, 15), "ALARM LIST", scale=scale)
 
-    for name, colours in BUTTON_STYLES.items():
-        button(name, colours)
+        for name, colours in BUTTON_STYLES.items():
+            button(name, colours, scale)
 
-    sys_button("sys_close.png", SYS_IDLE_FACE, (0, 0, 0), "cross")
-    sys_button("sys_close_hover.png", ((255, 214, 226), (240, 150, 176)), (204, 0, 16), "cross")
-    sys_button("sys_min.png", SYS_IDLE_FACE, (0, 0, 0), "bar")
-    sys_button("sys_min_hover.png", ((255, 252, 204), (236, 226, 140)), (112, 110, 0), "bar")
-    sys_button("sys_help.png", SYS_IDLE_FACE, (0, 0, 0), "question")
-    sys_button("sys_help_hover.png", ((220, 252, 210), (160, 226, 146)), (0, 128, 24), "question")
+        idle = SYS_IDLE_FACE
+        sys_button("sys_close.png", idle, (0, 0, 0), "cross", scale)
+        sys_button("sys_close_hover.png", ((255, 214, 226), (240, 150, 176)), (204, 0, 16),
+                   "cross", scale)
+        sys_button("sys_min.png", idle, (0, 0, 0), "bar", scale)
+        sys_button("sys_min_hover.png", ((255, 252, 204), (236, 226, 140)), (112, 110, 0),
+                   "bar", scale)
+        sys_button("sys_help.png", idle, (0, 0, 0), "question", scale)
+        sys_button("sys_help_hover.png", ((220, 252, 210), (160, 226, 146)), (0, 128, 24),
+                   "question", scale)
 
-    banner()
+        banner(scale)
+        icon(64, "icon.png", scale)
+        media_icon(scale)
 
-    icon(64, "icon.png")
+    # The installed icon sizes are whole pixel sizes for the desktop's icon
+    # theme, which picks among them itself; they need no scaled copies.
     for size in (16, 32, 48, 128, 256):
         icon(size, f"icon_{size}.png")
-    media_icon()
 
 
 if __name__ == "__main__":
