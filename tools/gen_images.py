@@ -10,7 +10,8 @@ pixels for 200 % screens, where Qt picks the @2x file by its name.  The 2x
 artwork is drawn from the same shapes at the finer grid, never enlarged from
 the 1x pixels, and drawing it leaves the 1x output exactly as it was.
 
-Usage: tools/gen_images.py   (needs python3-pil and fonts-dejavu-core)
+Usage: tools/gen_images.py [DIR]   (needs python3-pil and fonts-dejavu-core)
+DIR defaults to resources/images; the tests write to a scratch one to compare.
 """
 
 import math
@@ -55,7 +56,8 @@ def save(img, name, scale=1):
     # Pillow writes no time chunk unless asked to.
     path = OUT / scaled_name(name, scale)
     img.save(path, format="PNG", optimize=False, compress_level=9)
-    print(f"wrote {path.relative_to(REPO)}  {img.size[0]}x{img.size[1]} {img.mode}")
+    shown = path.relative_to(REPO) if path.is_relative_to(REPO) else path
+    print(f"wrote {shown}  {img.size[0]}x{img.size[1]} {img.mode}")
 
 
 def lerp(a, b, t):
@@ -576,6 +578,9 @@ def media_icon(scale=1):
 
 
 def main():
+    global OUT
+    if len(sys.argv) > 1:
+        OUT = Path(sys.argv[1]).resolve()
     OUT.mkdir(parents=True, exist_ok=True)
 
     for scale in SCALES:
