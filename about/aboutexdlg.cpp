@@ -28,6 +28,16 @@ const QRect kLine = duRect(0, 73, 268, 1);
 const QPoint kIconPos(duX(7), duY(166));
 constexpr int kIconSize = 32;
 
+QPixmap smallIcon() {
+    // Scaled in device pixels, so a 2x icon stays 2x at the same logical size.
+    const QPixmap icon = skinImage("icon");
+    const qreal ratio = icon.devicePixelRatio();
+    QPixmap scaled = icon.scaled(QSize(kIconSize, kIconSize) * ratio, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
 }  // namespace
 
 CAboutExDlg::CAboutExDlg(QWidget* parent)
@@ -35,8 +45,7 @@ CAboutExDlg::CAboutExDlg(QWidget* parent)
       m_btnDonate(QStringLiteral("Donate!"), this),
       m_btnOK(QStringLiteral("OK"), this),
       m_btnWebSite(QStringLiteral("Web Site..."), this),
-      m_icon(skinImage("icon").scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation)),
+      m_icon(smallIcon()),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("AboutExDlg"));
     setWindowTitle(QStringLiteral("About Tivora"));

@@ -194,7 +194,9 @@ void CClockDlg::placeButtons() {
     auto* caption = new QLabel(this);
     caption->setPixmap(skinImage("caption_main"));
     caption->move(1, 2);
-    caption->resize(caption->pixmap().isNull() ? QSize(106, 15) : caption->pixmap().size());
+    caption->resize(caption->pixmap().isNull()
+                        ? QSize(106, 15)
+                        : caption->pixmap().deviceIndependentSize().toSize());
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

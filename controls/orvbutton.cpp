@@ -63,8 +63,9 @@ void SkinnedButton::drawCentred(QPainter& painter, const QPixmap& face) const {
     if (face.isNull()) {
         return;
     }
-    const int x = (width() - face.width()) / 2;
-    const int y = (height() - face.height()) / 2;
+    const QSize size = face.deviceIndependentSize().toSize();
+    const int x = (width() - size.width()) / 2;
+    const int y = (height() - size.height()) / 2;
     painter.drawPixmap(x, y, face);
 }
 

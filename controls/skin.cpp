@@ -1,5 +1,6 @@
 #include "controls/skin.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
@@ -26,16 +27,44 @@ void paintPanel(QPainter& painter, int width, int height, const QColor& backgrou
     painter.drawRect(0, 0, width - 1, height - 1);
 }
 
+namespace {
+
+QPixmap readSkinImage(const QString& fileName) {
+    // Read as PNG outright: left to detect the format, the reader loads every image format
+    // plugin to ask it first, which costs more than all the images together.
+    QImageReader reader(QStringLiteral(":/images/%1.png").arg(fileName), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QPixmap readSkinImage(const char* name, bool sharp) {
+    if (sharp) {
+        // The reader gives an "@2x" file a device pixel ratio of 2, so it covers the same
+        // logical size as the 1x one. Where that is switched off
+        // (QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING) it would cover twice the size: use 1x then.
+        QPixmap pixmap = readSkinImage(QLatin1String(name) + QLatin1String("@2x"));
+        if (!pixmap.isNull() && pixmap.devicePixelRatio() == 2.0) {
+            return pixmap;
+        }
+    }
+    return readSkinImage(QLatin1String(name));
+}
+
+}  // namespace
+
 QPixmap skinImage(const char* name) {
     // Pixmaps are shared implicitly, so every button of a kind uses one copy.
     static QHash<QByteArray, QPixmap> cache;
-    auto it = cache.find(name);
+    // Any screen above 100 % gets the 2x images: drawn down from 2x looks better than
+    // stretched up from 1x at every scale in between.
+    const bool sharp = qGuiApp->devicePixelRatio() > 1.0;
+    QByteArray key(name);
+    if (sharp) {
+        key += "@2x";
+    }
+    auto it = cache.find(key);
     if (it == cache.end()) {
-        // Read as PNG outright: left to detect the format, the reader loads every image
-        // format plugin to ask it first, which costs more than all the images together.
-        QImageReader reader(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)), "png");
-        reader.setAutoDetectImageFormat(false);
-        it = cache.insert(name, QPixmap::fromImage(reader.read()));
+        it = cache.insert(key, readSkinImage(name, sharp));
     }
     return *it;
 }

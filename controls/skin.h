@@ -25,5 +25,7 @@ void drawGdiRectangle(QPainter& painter, int l, int t, int r, int b, const QColo
 void paintPanel(QPainter& painter, int width, int height, const QColor& background,
                 const QColor& accent, const QColor& accentOutline, const QColor& frame);
 
-// Images built into the program; a missing one gives a null pixmap.
+// Images built into the program; a missing one gives a null pixmap. On screens above 100 %
+// the pixmap is the 2x image with a device pixel ratio of 2: lay it out by its
+// deviceIndependentSize(), never by size().
 QPixmap skinImage(const char* name);
