@@ -58,7 +58,10 @@ class TestHiDpi : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain() { qputenv("QT_SCALE_FACTOR", "2"); }
+    static void initMain() {
+        qputenv("QT_SCALE_FACTOR", "2");
+        qunsetenv("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING");
+    }
 
 private:
     QTemporaryDir m_dir;
