@@ -6,6 +6,7 @@
 #include "playlist/playlist.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
+#include "support/unwritabledir.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,23 @@ TEST_F(AlarmTickerTest, TrackFailingWhilePlayingMovesOnWithoutWaitingForATick) {
     f.players.failTrack();
     QCoreApplication::processEvents();
     EXPECT_EQ(f.players.opened().last(), "/music/b.mp3");
+}
+
+// A data directory whose files can be written but in which no file can be made: a fired
+// "Once" alarm and a deletion still reach the file.
+TEST_F(AlarmTickerTest, OnceAlarmAndDeletionPersistInADirectoryThatCannotBeWritten) {
+    Fixture f;
+    f.alarms.AddAlarmEntry(QStringLiteral("6:00 AM;FREQ=Every Day"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Once"));
+    f.alarms.AddAlarmEntry(QStringLiteral("8:00 AM;FREQ=Every Day"));
+    ASSERT_TRUE(f.alarms.RewriteAlarmFile());
+    const int result = UnwritableDir::run(f.dir.path(), [&] {
+        f.run(3);
+        return f.ticker->isRinging() && f.alarms.count() == 2 && f.alarms.deleteAt(0);
+    });
+    ASSERT_NE(result, UnwritableDir::kNotUnwritable) << "the directory could still be written";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(f.file(), "TIME=8:00 AM;FREQ=Every Day\r\n");
 }
 
 // The same with real files and GStreamer: a playlist of a missing, an empty and a garbage
