@@ -34,6 +34,9 @@ AlarmTicker::AlarmTicker(const Clock& clock, const AlarmListModel& alarms, Playl
             }
         },
         Qt::QueuedConnection);
+    // Direct, so that the volume is set before the track sounds.
+    connect(&m_player, &Player::trackOpening, this, &AlarmTicker::onTrackOpening);
+    connect(&m_player, &Player::stopped, this, &AlarmTicker::onStopped);
 }
 
 AlarmTicker::~AlarmTicker() = default;
@@ -66,6 +69,16 @@ void AlarmTicker::prepareAhead(qint64 now) {
     m_preparedFor = next;
     if (dueAlarm(m_alarms, next) >= 0) {
         m_player.prepareAlarm(defaultAlarmSoundPath(m_dataDir), m_fadeAlarm ? 0 : -1);
+    }
+}
+
+void AlarmTicker::setFadeAlarm(bool on) {
+    const bool stopsFading = m_fadeAlarm && !on;
+    m_fadeAlarm = on;
+    if (stopsFading && m_bRinging) {
+        // No fade any more: what rings now plays at full volume, as a new track would.
+        m_nFadeVolume = kFullVolume;
+        applyFade(loadedPlayer());
     }
 }
 
@@ -132,13 +145,10 @@ void AlarmTicker::fire(int row) {
     if (m_hooks.showRingingButtons) {
         m_hooks.showRingingButtons(true);
     }
+    // The track opened ahead of the minute has the volume the setting gave then; opening it
+    // here sets the one the setting gives now (onTrackOpening).
+    m_nFadeVolume = m_fadeAlarm ? 0 : kFullVolume;
     m_player.PlayTrack(first);
-    if (m_fadeAlarm) {
-        m_nFadeVolume = 0;
-        if (MediaPlayer* loaded = m_player.currentPlayer()) {
-            loaded->setVolume(0);
-        }
-    }
     skipUnplayable();
 }
 
@@ -151,7 +161,6 @@ void AlarmTicker::stepLoaded() {
     const MediaPlayer* before = m_player.currentPlayer();
     m_player.AdvanceTrack();
     if (m_bRinging && m_player.currentPlayer() != before) {
-        applyFade(m_player.currentPlayer());
         skipUnplayable();
     }
 }
@@ -165,9 +174,27 @@ void AlarmTicker::noteProgress() {
 }
 
 void AlarmTicker::applyFade(MediaPlayer* player) {
-    // A track opened in the middle of a fade starts at the level reached, not at full blast.
-    if (player && m_bRinging && m_fadeAlarm) {
-        player->setVolume(m_nFadeVolume);
+    // Every sound of a ringing alarm starts at the volume the fade setting gives now: in the
+    // middle of a fade at the level reached, not at full blast; without fade at full volume,
+    // whatever volume it was opened with.
+    if (player && m_bRinging) {
+        player->setVolume(m_fadeAlarm ? m_nFadeVolume : kFullVolume);
+    }
+}
+
+void AlarmTicker::onTrackOpening(MediaPlayer* player) {
+    // The ticker opens no track while the fallback rings, so this one is the user's choice:
+    // it replaces the fallback, and the ringing carries on with it.
+    m_fallback.reset();
+    applyFade(player);
+}
+
+void AlarmTicker::onStopped() {
+    // Whoever stopped the player (the playlist window's "Stop" too) stops every sound of the
+    // alarm, and the next tick ends the ringing, even if no sound was ever loaded.
+    m_fallback.reset();
+    if (m_bRinging) {
+        m_bWasPlaying = true;
     }
 }
 
@@ -194,7 +221,6 @@ void AlarmTicker::skipUnplayable() {
             return;
         }
         m_player.AdvanceTrack();
-        applyFade(m_player.currentPlayer());
     }
 }
 
@@ -221,6 +247,7 @@ void AlarmTicker::startFallback() {
     });
     applyFade(m_fallback.get());
     m_fallback->play();
+    m_player.showOtherSoundPlaying();
     if (m_hooks.showTitle) {
         m_hooks.showTitle(QStringLiteral("Default Alarm Sound 1"));
     }

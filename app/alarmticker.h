@@ -42,7 +42,7 @@ public:
     ~AlarmTicker() override;
 
     void setDataDir(const QString& dir) { m_dataDir = dir; }
-    void setFadeAlarm(bool on) { m_fadeAlarm = on; }
+    void setFadeAlarm(bool on);
 
     void tick();
     void StopAlarm();
@@ -67,6 +67,8 @@ private:
     void stepFallback();
     void stopAll();
     void applyFade(MediaPlayer* player);
+    void onTrackOpening(MediaPlayer* player);
+    void onStopped();
 
     const Clock& m_clock;
     const AlarmListModel& m_alarms;

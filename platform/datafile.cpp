@@ -17,9 +17,18 @@ bool lastLineOpen(QFile& file) {
 bool replaceFileContents(const QString& path, const QByteArray& content) {
     // Unbuffered, so that a short write (a full disk) is seen here: the engine reports it only
     // as a byte count, and a buffered flush would take it for success.
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return false;
+    if (!file.open(mode)) {
+        // A directory that cannot be written while its files can has no room for the
+        // temporary file. Writing in place risks half a file on a crash; not writing at all
+        // loses every change for certain.
+        file.setDirectWriteFallback(true);
+        if (!file.open(mode)) {
+            return false;
+        }
+        qWarning("Cannot make a temporary file beside %s; rewriting it in place",
+                 qUtf8Printable(path));
     }
     if (file.write(content) != content.size()) {
         file.cancelWriting();

@@ -13,6 +13,7 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -65,6 +66,20 @@ struct GstPlayer::BusLink {
     // Bumped by each play(), so an end of stream from before a restart is not taken as
     // the end of the new run.
     quint64 run = 0;
+    // The linear volume last asked for; below 0 until one is.
+    std::atomic<double> volume{-1.0};
+
+    // The sink that carries its own volume (the sound server's) is made only while the
+    // first preroll runs, and then sets playbin's volume from its own: a volume asked for
+    // before it existed, a fade's silence among them, would be lost. It gets that volume
+    // as it joins, before any sound reaches it.
+    static void keepVolume(GstBin*, GstBin*, GstElement* element, gpointer data) {
+        const double volume = static_cast<BusLink*>(data)->volume;
+        if (volume >= 0 && GST_IS_STREAM_VOLUME(element)) {
+            gst_stream_volume_set_volume(GST_STREAM_VOLUME(element),
+                                         GST_STREAM_VOLUME_FORMAT_LINEAR, volume);
+        }
+    }
 
     static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer data) {
         BusLink& link = **static_cast<std::shared_ptr<BusLink>*>(data);
@@ -141,6 +156,10 @@ void GstPlayer::open(const QString& path) {
     g_object_set(m_playbin, "uri", uri.constData(), "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
                  nullptr);
 
+    m_link = std::make_shared<BusLink>();
+    m_link->owner = this;
+    g_signal_connect(m_playbin, "deep-element-added", G_CALLBACK(BusLink::keepVolume),
+                     m_link.get());
     const QByteArray sinkDescription = qgetenv("TIVORA_AUDIO_SINK").trimmed();
     if (sinkDescription.isEmpty()) {
         g_signal_connect(m_playbin, "deep-element-added", G_CALLBACK(widenSinkSegments), nullptr);
@@ -157,8 +176,6 @@ void GstPlayer::open(const QString& path) {
         }
     }
 
-    m_link = std::make_shared<BusLink>();
-    m_link->owner = this;
     GstBus* bus = gst_element_get_bus(m_playbin);
     gst_bus_set_sync_handler(
         bus, BusLink::onMessage, new std::shared_ptr<BusLink>(m_link),
@@ -317,6 +334,7 @@ void GstPlayer::setVolume(int volume) {
     const double cubic = std::clamp(volume, 0, 1000) / 1000.0;
     const double linear = gst_stream_volume_convert_volume(GST_STREAM_VOLUME_FORMAT_CUBIC,
                                                            GST_STREAM_VOLUME_FORMAT_LINEAR, cubic);
+    m_link->volume = linear;
     g_object_set(m_playbin, "volume", linear, nullptr);
 }
 

@@ -32,6 +32,7 @@ void Player::StopPlayback() {
     m_sCurrentTitle.clear();
     Q_EMIT titleChanged(QString());
     Q_EMIT playingChanged(false);
+    Q_EMIT stopped();
 }
 
 void Player::AdvanceTrack() {
@@ -124,6 +125,7 @@ void Player::startRow(int row) {
     m_alarmStarting = false;
     if (m_hPlayer) {
         m_hPlayer->setFailureHandler([this] { Q_EMIT trackFailed(); });
+        Q_EMIT trackOpening(m_hPlayer.get());  // before a sound is heard, so its volume can be set
         m_hPlayer->play();
     }
     m_sCurrentTitle = entry.sName;

@@ -39,6 +39,10 @@ public:
     void prepareAlarm(const QString& defaultSoundPath, int volume);
     void dropPrepared() { m_prepared.reset(); }
 
+    // A sound this player does not hold rings (an alarm's fallback): "Stop" shows, as for a
+    // track, so the user can stop it from the playlist window.
+    void showOtherSoundPlaying() { Q_EMIT playingChanged(true); }
+
     MediaPlayer* currentPlayer() const { return m_hPlayer.get(); }
     bool isPlaying() const { return m_hPlayer != nullptr; }
     int currentIndex() const { return m_currentIndex; }
@@ -63,6 +67,10 @@ Q_SIGNALS:
     void positionBandRepaint();
     // The loaded track turned out to be unplayable while it was under way.
     void trackFailed();
+    // A track has been opened and is about to play, whoever started it.
+    void trackOpening(MediaPlayer* player);
+    // Playback was stopped, whoever stopped it.
+    void stopped();
 
 private:
     void closePlayer();

@@ -6,6 +6,7 @@
 #include "playlist/playlist.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
+#include "support/unwritabledir.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,155 @@ TEST_F(AlarmTickerTest, TrackFailingWhilePlayingMovesOnWithoutWaitingForATick) {
     f.players.failTrack();
     QCoreApplication::processEvents();
     EXPECT_EQ(f.players.opened().last(), "/music/b.mp3");
+}
+
+// The fade setting can change in the seconds between the opening of the first track ahead of
+// the minute and the minute itself: the track plays at the volume the setting gives at the
+// minute, never at the silence it was opened with.
+struct FadeChange {
+    bool ahead;
+    bool atMinute;
+    int firstVolume;  // after the firing tick
+};
+
+class FadeChangedBeforeTheMinute : public AlarmTickerTest,
+                                   public testing::WithParamInterface<FadeChange> {};
+
+TEST_P(FadeChangedBeforeTheMinute, FirstTrackPlaysAtTheVolumeOfTheSettingAtTheMinute) {
+    Fixture f;
+    f.clock.set(utcMs(2026, 12, 11, 7, 29, 45));
+    f.ticker->setFadeAlarm(GetParam().ahead);
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(10);  // to 7:29:54, the track opened at :50
+    ASSERT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});
+    f.ticker->setFadeAlarm(GetParam().atMinute);
+    f.run(6);  // the minute
+    ASSERT_TRUE(f.ticker->isRinging());
+    ASSERT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});  // the one opened ahead
+    EXPECT_EQ(f.players.current()->volume(), GetParam().firstVolume);
+    f.run(3);
+    EXPECT_EQ(f.players.current()->volume(), GetParam().atMinute ? 20 : 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FadeChangedBeforeTheMinute,
+                         testing::Values(FadeChange{true, false, 1000}, FadeChange{false, true, 5},
+                                         FadeChange{true, true, 5}, FadeChange{false, false, 1000}),
+                         [](const testing::TestParamInfo<FadeChange>& info) {
+                             const auto name = [](bool on) { return on ? "On" : "Off"; };
+                             return std::string("Fade") + name(info.param.ahead) + "Then" +
+                                    name(info.param.atMinute);
+                         });
+
+TEST_F(AlarmTickerTest, FadeSwitchedOffWhileRingingGoesToFullVolume) {
+    Fixture f;
+    f.ticker->setFadeAlarm(true);
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/b.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(5);
+    ASSERT_EQ(f.players.current()->volume(), 15);
+    f.ticker->setFadeAlarm(false);
+    EXPECT_EQ(f.players.current()->volume(), 1000);
+    f.ticker->setFadeAlarm(true);  // and on again: no fall back to a low level
+    f.players.endTrack();
+    f.run(2);
+    EXPECT_EQ(f.players.opened().last(), "/music/b.mp3");
+    EXPECT_EQ(f.players.current()->volume(), 1000);
+}
+
+// A track the user starts while an alarm fades in starts at the level reached, as one the
+// tick opens does; one the user starts with no alarm ringing is never faded.
+TEST_F(AlarmTickerTest, TrackTheUserStartsDuringTheFadeStartsAtItsLevel) {
+    Fixture f;
+    f.ticker->setFadeAlarm(true);
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/b.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(12);
+    ASSERT_EQ(f.ticker->fadeVolume(), 50);
+    f.player.PlaySelected(1);
+    ASSERT_EQ(f.players.opened().last(), "/music/b.mp3");
+    EXPECT_EQ(f.players.current()->volume(), 50);
+    EXPECT_EQ(f.players.current()->plays(), 1);
+
+    f.ticker->StopAlarm();
+    f.run(1);
+    ASSERT_FALSE(f.ticker->isRinging());
+    f.player.PlaySelected(0);
+    EXPECT_EQ(f.players.current()->volume(), -1);
+    f.run(5);
+    EXPECT_EQ(f.players.current()->volume(), -1);
+}
+
+// While the fallback rings, the playlist window shows "Stop", and its "Stop" and "Play" act
+// on the fallback: Stop silences it and ends the ringing; Play puts the chosen track in its
+// place, and the alarm carries on with that track.
+TEST_F(AlarmTickerTest, StopInThePlaylistWindowSilencesTheFallbackAndEndsTheRinging) {
+    Fixture f;
+    bool stopShown = false;
+    QObject::connect(&f.player, &Player::playingChanged, [&](bool on) { stopShown = on; });
+    f.playlist.AddPlaylistFile(QStringLiteral("/gone/a.mp3"));
+    f.players.failOnOpen(QStringLiteral("/gone/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(3);
+    ASSERT_NE(f.ticker->fallbackPlayer(), nullptr);
+    EXPECT_TRUE(stopShown);
+    f.player.StopPlayback();  // what "Stop" in the playlist window does
+    EXPECT_EQ(f.ticker->fallbackPlayer(), nullptr);
+    EXPECT_EQ(f.players.current(), nullptr);
+    EXPECT_FALSE(stopShown);
+    f.run(1);
+    EXPECT_FALSE(f.ticker->isRinging());
+    EXPECT_EQ(f.events, (QStringList{"ringing", "idle", "ended"}));
+}
+
+TEST_F(AlarmTickerTest, PlayInThePlaylistWindowReplacesTheFallback) {
+    Fixture f;
+    f.ticker->setFadeAlarm(true);
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(3);
+    f.players.failTrack();  // breaks before a sound was heard
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.ticker->fallbackPlayer(), nullptr);
+    const int closedBefore = f.players.closed();
+    f.run(4);
+
+    f.player.PlaySelected(0);  // what "Play" in the playlist window does
+    EXPECT_EQ(f.ticker->fallbackPlayer(), nullptr);
+    EXPECT_EQ(f.players.closed(), closedBefore + 1);  // the fallback
+    ASSERT_NE(f.players.current(), nullptr);
+    EXPECT_EQ(f.players.current()->path(), "/music/a.mp3");
+    EXPECT_EQ(f.players.current()->volume(), f.ticker->fadeVolume());
+    EXPECT_TRUE(f.ticker->isRinging());
+
+    // The alarm goes on with it: the fade rises, and when it has played out the ringing ends.
+    const int level = f.ticker->fadeVolume();
+    f.players.current()->setPosition(10);
+    f.run(1);
+    EXPECT_EQ(f.players.current()->volume(), level + 5);
+    f.players.endTrack();
+    f.run(2);
+    EXPECT_EQ(f.players.current(), nullptr);
+    EXPECT_FALSE(f.ticker->isRinging());
+}
+
+// A data directory whose files can be written but in which no file can be made: a fired
+// "Once" alarm and a deletion still reach the file.
+TEST_F(AlarmTickerTest, OnceAlarmAndDeletionPersistInADirectoryThatCannotBeWritten) {
+    Fixture f;
+    f.alarms.AddAlarmEntry(QStringLiteral("6:00 AM;FREQ=Every Day"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Once"));
+    f.alarms.AddAlarmEntry(QStringLiteral("8:00 AM;FREQ=Every Day"));
+    ASSERT_TRUE(f.alarms.RewriteAlarmFile());
+    const int result = UnwritableDir::run(f.dir.path(), [&] {
+        f.run(3);
+        return f.ticker->isRinging() && f.alarms.count() == 2 && f.alarms.deleteAt(0);
+    });
+    ASSERT_NE(result, UnwritableDir::kNotUnwritable) << "the directory could still be written";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(f.file(), "TIME=8:00 AM;FREQ=Every Day\r\n");
 }
 
 // The same with real files and GStreamer: a playlist of a missing, an empty and a garbage

@@ -4,6 +4,7 @@
 #include "platform/datafile.h"
 #include "playlist/playlist.h"
 #include "settings/settings.h"
+#include "support/unwritabledir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -216,4 +218,60 @@ TEST(CrashSafety, FullOrReadOnlyDiskKeepsTheFilesAndTheChangesInMemory) {
         EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(),
                   fault.name == QByteArray("full disk") ? 4 : 3);
     }
+}
+
+// A data directory that lets its files be written but no file be made in it: no temporary
+// file can go beside the file, so each rewrite writes the file in place and says so; any
+// other directory keeps the replace through a new file.
+TEST(CrashSafety, UnwritableDirectoryRewritesEveryFileInPlace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString alarmPath = dir.filePath(QLatin1String(kAlarmFileName));
+    const QString playlistPath = dir.filePath(QLatin1String(kPlaylistFileName));
+    const QString settingsPath = dir.filePath(QLatin1String(kSettingsFileName));
+    store(alarmPath, "TIME=6:45 AM;FREQ=Every Monday\r\nTIME=7:30 AM;FREQ=Every Day\r\n");
+    store(playlistPath, "FILE=/m/one.mp3\r\nFILE=/m/two.mp3\r\n");
+    store(settingsPath, formatSettings(Settings{}));
+    const auto inode = [](const QString& path) {
+        struct stat info {};
+        return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+
+    const ino_t replaced = inode(settingsPath);
+    ASSERT_TRUE(saveSettingsFile(settingsPath, Settings{}));
+    EXPECT_NE(inode(settingsPath), replaced);  // a new file took its place
+
+    AlarmListModel alarms;
+    alarms.setDataDir(dir.path());
+    ASSERT_TRUE(alarms.ReadAlarmFile());
+    Playlist playlist;
+    playlist.setDataDir(dir.path());
+    ASSERT_TRUE(playlist.ReadPlaylistFile());
+    Settings changed;
+    changed.TRANS = 200;
+    const ino_t alarmInode = inode(alarmPath);
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath(QStringLiteral("stderr"));
+    const int result = UnwritableDir::run(
+        dir.path(),
+        [&] {
+            return alarms.deleteAt(0) && playlist.RemoveSelected({0}) &&
+                   saveSettingsFile(settingsPath, changed);
+        },
+        log);
+    ASSERT_NE(result, UnwritableDir::kNotUnwritable) << "the directory could still be written";
+    EXPECT_EQ(result, 0);
+
+    EXPECT_EQ(contentOf(alarmPath), "TIME=7:30 AM;FREQ=Every Day\r\n");
+    EXPECT_EQ(contentOf(playlistPath), "FILE=/m/two.mp3\r\n");
+    Settings reread;
+    loadSettingsFile(settingsPath, reread, [](qint32) {});
+    EXPECT_EQ(reread.TRANS, 200);
+    EXPECT_EQ(inode(alarmPath), alarmInode);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    const QByteArray said = contentOf(log);
+    EXPECT_TRUE(said.contains(QFile::encodeName(alarmPath)) &&
+                said.contains(QFile::encodeName(playlistPath)) &&
+                said.contains(QFile::encodeName(settingsPath)))
+        << said.constData();
 }

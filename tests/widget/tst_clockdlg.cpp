@@ -1,4 +1,5 @@
 #include "app/clockdlg.h"
+#include "app/timetexts.h"
 #include "controls/skin.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
@@ -179,6 +180,38 @@ private Q_SLOTS:
         QCOMPARE(plain->windowOpacity(), 1.0);  // no file: nothing is made transparent
         QCOMPARE(plain->settings().TRANS, 235);
         QVERIFY(!QFile::exists(m_dir.filePath("orvik.con")));
+    }
+
+    // A playlist with nothing playable rings the built-in fallback sound: the playlist
+    // window shows "Stop", and that "Stop" silences it and ends the ringing.
+    void playlistWindowStopEndsTheFallback() {
+        auto dlg = open();
+        const qint64 start = m_clock.nowMs();
+        const qint64 now = start / 1000;
+        const qint64 minute = now - localTimeAt(now).second + 60;
+        dlg->alarmListWindow().AddAlarmEntry(timeText(localTimeAt(minute)) +
+                                             QStringLiteral(";FREQ=Every Day"));
+        dlg->playListWindow().playlist().AddPlaylistFile(QStringLiteral("/gone/a.mp3"));
+        m_players.failOnOpen(QStringLiteral("/gone/a.mp3"));
+        CPlayListDlg& window = dlg->playListWindow();
+        window.show();
+        dlg->ticker().tick();
+        m_clock.set(minute * 1000);
+        dlg->ticker().tick();
+        QVERIFY(dlg->ticker().isRinging());
+        QVERIFY(dlg->ticker().fallbackPlayer() != nullptr);
+        QVERIFY(window.stopButton().isVisible());
+        QVERIFY(!window.playButton().isVisible());
+
+        QTest::mouseClick(&window.stopButton(), Qt::LeftButton, {}, QPoint(20, 10));
+        QVERIFY(dlg->ticker().fallbackPlayer() == nullptr);
+        QVERIFY(window.playButton().isVisible());
+        m_clock.advance(1000);
+        dlg->ticker().tick();
+        QVERIFY(!dlg->ticker().isRinging());
+        QVERIFY(dlg->optionsButton().isVisible());
+        QVERIFY(!dlg->stopAlarmButton().isVisible());
+        m_clock.set(start);
     }
 };
 
