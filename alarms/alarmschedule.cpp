@@ -194,11 +194,28 @@ DueMoment firstDueAfter(const AlarmRule& rule, qint64 after) {
     return {};
 }
 
+DueWindow::DueWindow(qint64 after, qint64 upTo) : m_after(after), m_upTo(upTo) {
+    const LocalTime local = localTimeAt(upTo);
+    m_plainMinute =
+        upTo - after <= 60 && local.second == 0 && wallAt(upTo) - wallAt(upTo - 60) == 60;
+    m_timeText = timeText(local);
+}
+
+DueMoment DueWindow::lastDue(const QString& time, const QString& freq, AlarmRule& rule) const {
+    if (m_plainMinute && time.compare(m_timeText, Qt::CaseInsensitive) != 0) {
+        rule = {};
+        return {};
+    }
+    rule = parseAlarm(time, freq);
+    return lastDueIn(rule, m_after, m_upTo);
+}
+
 int firstDueRow(const AlarmListModel& alarms, qint64 secs) {
     const qint64 minute = secs - localTimeAt(secs).second;
+    const DueWindow window(minute - 1, minute);
+    AlarmRule rule;
     for (int row = 0; row < alarms.count(); ++row) {
-        const AlarmRule rule = parseAlarm(alarms.timeAt(row), alarms.freqAt(row));
-        if (lastDueIn(rule, minute - 1, minute).at == minute) {
+        if (window.lastDue(alarms.timeAt(row), alarms.freqAt(row), rule).at == minute) {
             return row;
         }
     }

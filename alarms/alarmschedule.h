@@ -45,6 +45,22 @@ DueMoment lastDueIn(const AlarmRule& rule, qint64 after, qint64 upTo);
 // The earliest moment after `after` at which the alarm is due.
 DueMoment firstDueAfter(const AlarmRule& rule, qint64 after);
 
+// The alarms due in the minutes (after, upTo]. The one minute of a tick with no gap before
+// it costs one comparison of texts per alarm, as the plain minute check does.
+class DueWindow {
+public:
+    DueWindow(qint64 after, qint64 upTo);
+    // When the alarm with these texts is last due in the window; `rule` gets its reading
+    // whenever it can be due.
+    DueMoment lastDue(const QString& time, const QString& freq, AlarmRule& rule) const;
+
+private:
+    qint64 m_after;
+    qint64 m_upTo;
+    bool m_plainMinute = false;
+    QString m_timeText;
+};
+
 // The row of the first alarm due in the minute holding `secs`, or -1.
 int firstDueRow(const AlarmListModel& alarms, qint64 secs);
 

@@ -145,9 +145,10 @@ void AlarmTicker::checkMinutes(qint64 after, qint64 upTo) {
     };
     QList<Due> due;
     qint64 latest = -1;
+    const DueWindow window(after, upTo);
+    AlarmRule rule;
     for (int row = 0; row < m_alarms.count(); ++row) {
-        const AlarmRule rule = parseAlarm(m_alarms.timeAt(row), m_alarms.freqAt(row));
-        const DueMoment when = lastDueIn(rule, after, upTo);
+        const DueMoment when = window.lastDue(m_alarms.timeAt(row), m_alarms.freqAt(row), rule);
         if (when.at != -1 && !m_rang.contains(when.wall)) {
             due.append({row, when, rule});
             latest = std::max(latest, when.at);
