@@ -27,6 +27,10 @@ struct NextCase {
     qint64 expected;  // -1: never
 };
 
+void PrintTo(const NextCase& c, std::ostream* os) {
+    *os << c.entry << " after " << c.after;
+}
+
 class NextAlarmDue : public testing::TestWithParam<NextCase> {};
 
 // New York: 8 March 2026 goes from 2:00 EST (07:00 UTC) to 3:00 EDT; 1 November 2026
@@ -132,6 +136,10 @@ struct ZoneWindow {
     qint64 from;  // four days of minutes from here
     const char* dateEntry;
 };
+
+void PrintTo(const ZoneWindow& w, std::ostream* os) {
+    *os << w.zone << " from " << w.from;
+}
 
 class ScheduleAgreesWithMinuteCheck : public testing::TestWithParam<ZoneWindow> {};
 

@@ -395,6 +395,10 @@ struct WakeCase {
     bool rings;
 };
 
+void PrintTo(const WakeCase& c, std::ostream* os) {
+    *os << c.freq << ", asleep " << c.sleepAt << " to " << c.wakeAt;
+}
+
 class WakeAfterAlarm : public AlarmTickerTest, public testing::WithParamInterface<WakeCase> {};
 
 TEST_P(WakeAfterAlarm, RingsLateOrReportsTheAlarmMissed) {
