@@ -4,9 +4,38 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
 #include <QTimer>
 
 namespace {
+
+// The lock is the file descriptor logind returns, and closing it releases it. The bus is reached
+// once the event loop runs, off the start-up path, and every call is asynchronous, so a ringing
+// alarm never waits for the bus.
+class LogindInhibitor final : public SleepInhibitor {
+    Q_OBJECT
+public:
+    explicit LogindInhibitor(QObject* parent = nullptr);
+    ~LogindInhibitor() override;
+
+    void hold(const QString& why) override;
+    void release() override;
+    bool isHeld() const override { return m_wanted; }
+
+private Q_SLOTS:
+    // Reached through the bus by name, which the bus's signal connection needs.
+    void onPrepareForSleep(bool start);
+
+private:
+    void connectBus();
+    void onInhibitReply(QDBusPendingCallWatcher* call);
+
+    bool m_busTried = false;
+    bool m_wanted = false;
+    QDBusPendingCallWatcher* m_pending = nullptr;
+    QDBusUnixFileDescriptor m_lock;
+};
+
 const QString kService = QStringLiteral("org.freedesktop.login1");
 const QString kPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
@@ -75,3 +104,9 @@ void LogindInhibitor::release() {
     m_pending = nullptr;
     m_lock = QDBusUnixFileDescriptor();
 }
+
+std::unique_ptr<SleepInhibitor> makeLogindInhibitor() {
+    return std::make_unique<LogindInhibitor>();
+}
+
+#include "logindinhibitor.moc"
