@@ -73,7 +73,8 @@ bool TimerfdWakeTimer::set(qint64 epochSecs) {
     }
     itimerspec spec{};
     spec.it_value.tv_sec = static_cast<time_t>(epochSecs);
-    return timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+    // Disarmed as a relative zero: a shifted clock (libfaketime) would move an absolute one.
+    return timerfd_settime(m_fd, epochSecs > 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr) == 0;
 }
 
 void TimerfdWakeTimer::onReadable() {

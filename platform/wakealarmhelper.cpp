@@ -45,7 +45,7 @@ bool setFromSocket(int timer) {
     }
     itimerspec spec{};
     spec.it_value.tv_sec = static_cast<time_t>(at < 0 ? 1 : at);
-    timerfd_settime(timer, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(timer, at != 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
     return true;
 }
 
