@@ -35,10 +35,13 @@ int firstReply(int sock) {
 }  // namespace
 
 QString wakeHelperPath() {
-    const QString beside =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/tivora-wake-alarm");
-    if (!QCoreApplication::applicationDirPath().isEmpty() && QFileInfo(beside).isExecutable()) {
-        return beside;
+    // Beside the program in a build tree; under its prefix wherever it was installed.
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& path : {dir + QStringLiteral("/tivora-wake-alarm"),
+                                dir + QStringLiteral("/../libexec/tivora/tivora-wake-alarm")}) {
+        if (!dir.isEmpty() && QFileInfo(path).isExecutable()) {
+            return path;
+        }
     }
     return QStringLiteral(TIVORA_INSTALLED_WAKE_HELPER);
 }

@@ -9,5 +9,5 @@
 // -1 with errno set: EPERM where the helper was refused too, ENOENT where there is none.
 int startWakeHelper(const QString& path);
 
-// Where the helper is: beside the program (a build tree), else where it is installed.
+// Where the helper is: beside the program (a build tree), else under its install prefix.
 QString wakeHelperPath();

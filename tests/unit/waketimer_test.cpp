@@ -190,4 +190,14 @@ TEST(TimerfdWakeTimer, ArmsAnAbsoluteAlarmClockTimerAndSaysWhenItExpires) {
     timer.disarm();
 }
 
+// The user reads the same words on standard error as in the README.
+TEST(TimerfdWakeTimer, HintIsTheReadmesWords) {
+    QFile readme(QStringLiteral(TIVORA_TEST_DATA "/../../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    QString hint = TimerfdWakeTimer::enableHint();
+    hint.replace(QStringLiteral(TIVORA_INSTALLED_WAKE_HELPER),
+                 QStringLiteral("/usr/libexec/tivora/tivora-wake-alarm"));  // the package's
+    EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(hint)) << qPrintable(hint);
+}
+
 }  // namespace
