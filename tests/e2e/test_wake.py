@@ -147,7 +147,8 @@ class Logind(E2ETestCase):
         if subprocess.run([SYSTEM_PYTHON, "-c", "import dbusmock"]).returncode != 0:
             self.skipTest("python3-dbusmock is not installed")
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                               stdout=subprocess.PIPE, env=self.display.env)
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               env=self.display.env)
         self.display.procs.append(bus)
         self.bus = bus.stdout.readline().decode().strip()
         env = dict(self.display.env, DBUS_SYSTEM_BUS_ADDRESS=self.bus)
