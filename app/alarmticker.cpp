@@ -134,30 +134,45 @@ qint64 AlarmTicker::checkClock() {
     return now;
 }
 
+namespace {
+
+struct DueAlarm {
+    int row;
+    DueMoment when;
+    AlarmRule rule;
+};
+
+// The alarms due in the minutes (after, upTo], each at its latest, but for those already
+// rung or missed at that local date and time.
+QList<DueAlarm> alarmsDueIn(const AlarmListModel& alarms, qint64 after, qint64 upTo,
+                            const QList<qint64>& rang) {
+    QList<DueAlarm> due;
+    const DueWindow window(after, upTo);
+    AlarmRule rule;
+    for (int row = 0; row < alarms.count(); ++row) {
+        const DueMoment when = window.lastDue(alarms.timeAt(row), alarms.freqAt(row), rule);
+        if (when.at != -1 && !rang.contains(when.wall)) {
+            due.append({row, when, rule});
+        }
+    }
+    return due;
+}
+
+}  // namespace
+
 // The minutes in (after, upTo]. In the run of time that is one minute, and the first alarm
 // due in it fires unless one rings already. After a gap the latest alarm due rings if it is
 // recent enough; every other one passed over is reported missed, and goes if it was "Once".
 void AlarmTicker::checkMinutes(qint64 after, qint64 upTo) {
-    struct Due {
-        int row;
-        DueMoment when;
-        AlarmRule rule;
-    };
-    QList<Due> due;
+    const QList<DueAlarm> due = alarmsDueIn(m_alarms, after, upTo, m_rang);
     qint64 latest = -1;
-    const DueWindow window(after, upTo);
-    AlarmRule rule;
-    for (int row = 0; row < m_alarms.count(); ++row) {
-        const DueMoment when = window.lastDue(m_alarms.timeAt(row), m_alarms.freqAt(row), rule);
-        if (when.at != -1 && !m_rang.contains(when.wall)) {
-            due.append({row, when, rule});
-            latest = std::max(latest, when.at);
-        }
+    for (const DueAlarm& d : due) {
+        latest = std::max(latest, d.when.at);
     }
     const bool ringLate = !due.isEmpty() && upTo - latest <= kLateRingSeconds;
     int ringRow = -1;
     QList<int> gone;  // missed "Once" rows, in ascending order
-    for (const Due& d : due) {
+    for (const DueAlarm& d : due) {
         if (ringLate && d.when.at == latest) {
             // The one that rings, and those of its minute, which it stands for.
             if (!m_bRinging) {
@@ -172,11 +187,9 @@ void AlarmTicker::checkMinutes(qint64 after, qint64 upTo) {
             gone.append(d.row);
         }
     }
-    for (qsizetype i = gone.size() - 1; i >= 0; --i) {
-        if (m_hooks.deleteAlarm) {
-            m_hooks.deleteAlarm(gone[i]);
-            ringRow -= gone[i] < ringRow ? 1 : 0;
-        }
+    for (qsizetype i = gone.size() - 1; i >= 0 && m_hooks.deleteAlarm; --i) {
+        m_hooks.deleteAlarm(gone[i]);
+        ringRow -= gone[i] < ringRow ? 1 : 0;
     }
     if (ringRow != -1) {
         const QString time = m_alarms.timeAt(ringRow);
