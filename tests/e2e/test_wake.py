@@ -100,7 +100,9 @@ class WithoutWaking(E2ETestCase):
         self.assertEqual(wake_timers(app.proc.pid), [])
         self.assertIsNone(app.proc.poll())
         app.stop()
-        output = app.proc.stdout.read().decode(errors="replace")
+        # Where the harness keeps the program's output in a log, it reads it from there.
+        output = (app.output() if hasattr(app, "output")
+                  else app.proc.stdout.read().decode(errors="replace"))
         self.assertEqual(output.count(HINT), 1, output)
         self.assertIn("setcap cap_wake_alarm+ep", output)
 
