@@ -33,7 +33,8 @@ def set_clock(stamp_file, when):
 
 
 def wait_face_change(display, app):
-    """Waits until the main window's face changes, as it does when the minute turns."""
+    """Waits until the main window's face changes, as it does when the minute turns: at most
+    a minute, should the first turn have come before the first look."""
     x, y, w, h = app.client_rect(app.window("Tivora"))
 
     def face():
@@ -41,7 +42,7 @@ def wait_face_change(display, app):
         return b"".join(shot.data[(row * shot.width + x) * 3:(row * shot.width + x + w) * 3]
                         for row in range(y, y + h))
     first = face()
-    wait_for(lambda: face() != first, what="the face to change")
+    wait_for(lambda: face() != first, timeout=70, what="the face to change", interval=0.2)
 
 
 def missing_tools():
