@@ -80,7 +80,26 @@ bool helperWakes(int sock) {
     return poll(&p, 1, 5000) == 1 && recv(sock, &byte, 1, 0) == 1 && byte == kWakeHelperExpired;
 }
 
-// The kernel checks the capability each time the timer is set, so the helper must stay.
+// Why the helper stays beside the program rather than handing over a timer it made: the
+// kernel checks the capability each time the timer is set, not only when it is made.
+TEST(WakeHelper, TimerMadeWithTheCapabilityCannotBeSetWithoutIt) {
+    const int fd = timerfd_create(CLOCK_REALTIME_ALARM, TFD_CLOEXEC);
+    if (fd < 0) {
+        GTEST_SKIP() << "this process may not make wake timers";
+    }
+    EXPECT_EQ(inChild([fd] {
+                  dropAllCapabilities();
+                  itimerspec spec{};
+                  spec.it_value.tv_sec = std::time(nullptr) + 600;
+                  return timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr) != 0 &&
+                                 errno == EPERM
+                             ? 0
+                             : 1;
+              }),
+              0);
+    close(fd);
+}
+
 TEST(WakeHelper, SetsTheWakeTimerForAProcessWithoutTheCapability) {
     if (!mayWake()) {
         GTEST_SKIP() << "this process may not make wake timers";
