@@ -3,6 +3,8 @@
 #include "app/timetexts.h"
 #include "controls/skin.h"
 #include "platform/gstplayer.h"
+#include "platform/logindinhibitor.h"
+#include "platform/timerfdwaketimer.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -114,6 +116,12 @@ void CClockDlg::makeTicker() {
         m_env.playerFactory ? m_env.playerFactory : gstPlayerFactory(), std::move(hooks));
     m_ticker->setDataDir(m_sDataDir);
     connect(&m_timer, &TickTimer::tick, m_ticker.get(), &AlarmTicker::tick);
+    m_wakeTimer =
+        m_env.makeWakeTimer ? m_env.makeWakeTimer() : std::make_unique<TimerfdWakeTimer>();
+    m_sleepInhibitor =
+        m_env.makeSleepInhibitor ? m_env.makeSleepInhibitor() : makeLogindInhibitor();
+    m_wakeGuard = std::make_unique<WakeGuard>(*m_clock, m_dlgAlarmList.model(), *m_ticker,
+                                              *m_wakeTimer, *m_sleepInhibitor);
 }
 
 void CClockDlg::LoadSettings() {

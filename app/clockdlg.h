@@ -4,12 +4,15 @@
 #include "alarms/alarmlistdlg.h"
 #include "app/alarmticker.h"
 #include "app/ticktimer.h"
+#include "app/wakeguard.h"
 #include "controls/orvbutton.h"
 #include "controls/sysbutton.h"
 #include "platform/clock.h"
 #include "platform/mediaplayer.h"
 #include "platform/randomsource.h"
+#include "platform/sleepinhibitor.h"
 #include "platform/trayicon.h"
+#include "platform/waketimer.h"
 #include "playlist/playlistdlg.h"
 #include "playlist/postime.h"
 #include "playlist/title.h"
@@ -30,6 +33,8 @@ struct ClockDlgEnvironment {
     MediaPlayerFactory playerFactory;
     RandomSource* random = nullptr;
     std::function<std::unique_ptr<TrayIcon>()> makeTray;
+    std::function<std::unique_ptr<WakeTimer>()> makeWakeTimer;
+    std::function<std::unique_ptr<SleepInhibitor>()> makeSleepInhibitor;
 };
 
 // The main window: the clock face, the command buttons, the one-second tick, and the owner
@@ -128,6 +133,9 @@ private:
     CTitle m_wndTitle;
     CPosTime m_wndPosTime;
     std::unique_ptr<AlarmTicker> m_ticker;
+    std::unique_ptr<WakeTimer> m_wakeTimer;
+    std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
+    std::unique_ptr<WakeGuard> m_wakeGuard;
     std::unique_ptr<TrayIcon> m_tray;
 
     Settings m_settings;

@@ -33,3 +33,7 @@ if [ -f "$root/bench/alarm_latency.py" ]; then
     echo "== Alarm latency: minute boundary to sound at the audio server"
     TIVORA_BIN="$build/tivora" TIVORA_SOURCE_DIR="$root" python3 "$root/bench/alarm_latency.py"
 fi
+
+echo
+echo "== Resume latency: PrepareForSleep(false) to the sound of an alarm slept through"
+TIVORA_BIN="$build/tivora" TIVORA_SOURCE_DIR="$root" python3 "$root/bench/resume_latency.py"

@@ -23,6 +23,8 @@ for group in "$@"; do
                 "${display_packages[@]}" googletest libgtest-dev libbenchmark-dev
                 # end-to-end: a tray, a sound server, a shifted clock, audio fixtures
                 trayer pulseaudio pulseaudio-utils faketime ffmpeg procps
+                # waking: capabilities, and a private system bus with a mock logind
+                libcap2-bin util-linux dbus-daemon libglib2.0-bin python3-dbusmock
                 # the package and its desktop metadata
                 dpkg-dev appstream desktop-file-utils
                 # sanitizer and fuzzing runtimes
