@@ -204,7 +204,7 @@ class Display:
         try:
             self._start(sound, tray)
         except BaseException:
-            self.close()  # a server that never came up must not outlive the test
+            self.close(show_logs=True)  # a server that never came up must not outlive the test
             raise
 
     def _start(self, sound, tray):
