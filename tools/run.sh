@@ -73,19 +73,21 @@ painted() {
 }
 pids=()
 wmlog=$(mktemp)
+xlog=$(mktemp)
 # Returns once they have ended, so that the display is free when this script ends.
 cleanup() {
     kill "${pids[@]}" 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -f "$wmlog"
+    rm -f "$wmlog" "$xlog"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 displayfile=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$displayfile" 2>/dev/null &
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$displayfile" 2>"$xlog" &
 pids+=($!)
 if ! wait_until 10 test -s "$displayfile"; then
-    echo "The virtual display did not start." >&2
+    echo "The virtual display did not start:" >&2
+    cat "$xlog" >&2
     exit 1
 fi
 export DISPLAY=":$(head -n1 "$displayfile")"
@@ -96,7 +98,7 @@ pids+=($!)
 # screenshot would be black: start the program once the manager has claimed the screen.
 if ! wait_until 30 window_manager_up; then
     echo "The window manager did not start on $DISPLAY:" >&2
-    cat "$wmlog" >&2
+    cat "$wmlog" "$xlog" >&2
     exit 1
 fi
 QT_QPA_PLATFORM=xcb "$program" &
