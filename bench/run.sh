@@ -13,7 +13,7 @@ build="${BENCH_BUILD_DIR:-$root/build-bench}"
 jobs="${BENCH_JOBS:-$(nproc)}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIVORA_BUILD_TESTS=OFF \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIVORA_BUILD_TESTS=OFF -DTIVORA_SANITIZE=OFF \
     -DTIVORA_BUILD_BENCH=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" --target tivora tivora_bench bare_window bare_play first_frame
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tivora and starts it in a data directory of its own. Without a display it starts a
 # virtual one, saves a screenshot and keeps running until interrupted.
+#
+# TIVORA_BIN names a program built already, to start in place of building one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -12,9 +14,17 @@ else
     "$root/tools/deps.sh"
 fi
 
-build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVORA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target tivora
+# This folder is the program's alone: tools/test.sh builds in folders of its own, and every
+# option this build relies on is set here, whatever an earlier run left in the cache.
+if [ -n "${TIVORA_BIN:-}" ]; then
+    program=$(realpath "$TIVORA_BIN")
+else
+    build="$root/build"
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTIVORA_BUILD_TESTS=OFF -DTIVORA_SANITIZE=OFF >/dev/null
+    cmake --build "$build" --target tivora
+    program="$build/tivora"
+fi
 
 data="${TIVORA_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/tivora}"
 mkdir -p "$data"
@@ -26,30 +36,77 @@ echo "Data directory: $data"
 cd "$data"
 
 if [ "$headless" -eq 0 ]; then
-    exec "$build/tivora"
+    exec "$program"
 fi
 
 echo "No display found: starting Tivora on a virtual display."
+# wait_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
+wait_until() {
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The check window that the root window names names itself while a manager runs.
+check_window() { xprop "$@" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*$'; }
+window_manager_up() {
+    local id
+    id=$(check_window -root) && [ "$(check_window -id "$id")" = "$id" ]
+}
+window=
+main_window_shown() {
+    window=$(xdotool search --onlyvisible --pid "$app" --name '^Tivora$' 2>/dev/null | head -n1)
+    [ -n "$window" ]
+}
+# Painted once its area on the screen holds more than one colour: before its first frame a
+# window shows one plain colour.
+painted() {
+    local geometry colours
+    geometry=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF}
+        /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
+        END {print w "x" h "+" x "+" y}')
+    colours=$(import -window root -crop "$geometry" +repage -format '%k' info: 2>/dev/null)
+    [ "${colours:-0}" -gt 1 ]
+}
 pids=()
-cleanup() { kill "${pids[@]}" 2>/dev/null || true; }
+wmlog=$(mktemp)
+xlog=$(mktemp)
+# Returns once they have ended, so that the display is free when this script ends.
+cleanup() {
+    kill "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -f "$wmlog" "$xlog"
+}
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 displayfile=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$displayfile" 2>/dev/null &
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$displayfile" 2>"$xlog" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+if ! wait_until 10 test -s "$displayfile"; then
+    echo "The virtual display did not start:" >&2
+    cat "$xlog" >&2
+    exit 1
+fi
 export DISPLAY=":$(head -n1 "$displayfile")"
 rm -f "$displayfile"
-openbox >/dev/null 2>&1 &
+openbox >"$wmlog" 2>&1 &
 pids+=($!)
-QT_QPA_PLATFORM=xcb "$build/tivora" &
+# A window shown while the window manager is still starting may never be mapped, and the
+# screenshot would be black: start the program once the manager has claimed the screen.
+if ! wait_until 30 window_manager_up; then
+    echo "The window manager did not start on $DISPLAY:" >&2
+    cat "$wmlog" "$xlog" >&2
+    exit 1
+fi
+QT_QPA_PLATFORM=xcb "$program" &
 app=$!
 pids+=($app)
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --pid "$app" >/dev/null 2>&1 && break
-    sleep 0.1
-done
-sleep 1  # let the first paint land before the picture is taken
+if ! wait_until 20 main_window_shown || ! wait_until 10 painted "$window"; then
+    echo "Warning: Tivora's window was not on the screen in time; the screenshot may not show it." >&2
+fi
 shot="${TMPDIR:-/tmp}/tivora-screen.png"
 import -window root "$shot"
 echo "Screenshot of the virtual display: $shot"

@@ -24,6 +24,8 @@ def grab(display, name, window_name):
     out = display.run(["xdotool", "getwindowgeometry", "--shell", wid])
     g = dict(line.split("=") for line in out.split())
     x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+    # Shown is not yet painted: until its first frame a window is one plain colour.
+    harness.wait_for(lambda: painted(display, wid), what=f"{window_name} painted")
     if name in ("alarm_list", "playlist"):
         y, h = y - 147, h + 147  # with the main window above it
     target = os.path.join(OUT, name + ".png")
@@ -33,6 +35,15 @@ def grab(display, name, window_name):
         return
     subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", target],
                    env=display.env, check=True)
+
+
+def painted(display, wid):
+    out = display.run(["xwininfo", "-id", wid])
+    values = dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+    left, top = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+    width, height = int(values["Width"]), int(values["Height"])
+    shot = display.screenshot()
+    return not shot.plain(left, top, left + width, top + height, shot.pixel(left, top))
 
 
 def close(display, window_name):
@@ -72,8 +83,10 @@ def main():
         display.click(x + 328, y + 9)
         grab(display, "about", "About Tivora")
         app.stop()
-    finally:
-        display.close()
+    except BaseException:
+        display.close(show_logs=True)
+        raise
+    display.close()
 
 
 if __name__ == "__main__":

@@ -7,8 +7,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh" --test
 
 jobs=$(nproc)
+# Each build here has a folder of its own (tools/run.sh builds in build/ without the tests),
+# and sets every option it relies on, whatever an earlier run left in the cache.
 configure() {
-    cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIVORA_WERROR=ON "${@:2}" >/dev/null
+    cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIVORA_WERROR=ON \
+        -DTIVORA_BUILD_TESTS=ON "${@:2}" >/dev/null
     cmake --build "$1" -j "$jobs"
 }
 
@@ -17,7 +20,7 @@ if [ "${TIVORA_SKIP_SANITIZERS:-0}" != 1 ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    (cd "$root/build-asan" && ctest -LE e2e -j "$jobs" --output-on-failure)
+    (cd "$root/build-asan" && ctest -LE e2e -j "$jobs" --output-on-failure --no-tests=error)
     unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 fi
 
@@ -29,7 +32,6 @@ cmake --build "$root/build-pkg" -j "$jobs"
 TIVORA_PACKAGE=$(ls "$root"/build-pkg/tivora_*.deb | head -n1)
 export TIVORA_PACKAGE
 
-configure "$root/build"
-cd "$root/build"
-# End-to-end tests share one machine with everything else; one retry absorbs a slow start.
-ctest -j "$jobs" --output-on-failure --repeat until-pass:2
+configure "$root/build-test" -DTIVORA_SANITIZE=OFF
+cd "$root/build-test"
+ctest -j "$jobs" --output-on-failure --no-tests=error

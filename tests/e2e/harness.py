@@ -176,24 +176,44 @@ class Screenshot:
                    for x in range(left, right))
 
 
+def window_manager_ready(run):
+    """Whether a window manager runs on the display: the root window names its check window,
+    and that window names itself (a manager that died leaves the root's name behind). A
+    window shown before this holds may never be mapped."""
+    def check_window(args):
+        out = run(["xprop", *args, "_NET_SUPPORTING_WM_CHECK"], check=False)
+        found = re.search(r"window id # (0x[0-9a-fA-F]+)", out)
+        return int(found.group(1), 16) if found else None
+    window = check_window(["-root"])
+    return window is not None and check_window(["-id", hex(window)]) == window
+
+
 class Display:
-    """A virtual screen with openbox on it, and optionally a sound server and a tray."""
+    """A virtual screen with openbox on it, and optionally a sound server and a tray.
+
+    What each program it starts prints goes to a log file of its own in `tmp`; close()
+    prints the end of each log when asked to, as a failing test does."""
+
+    LOG_LINES = 40
 
     def __init__(self, sound=False, tray=False):
         self.procs = []
+        self.logs = []
         self.tmp = tempfile.mkdtemp(prefix="tivora-e2e-")
         self.env = dict(os.environ)
         try:
             self._start(sound, tray)
         except BaseException:
-            self.close()  # a server that never came up must not outlive the test
+            self.close(show_logs=True)  # a server that never came up must not outlive the test
             raise
 
     def _start(self, sound, tray):
         read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp"], pass_fds=[write_fd], stderr=subprocess.DEVNULL)
+        with self.open_log("Xvfb") as log:
+            xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                 f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"], pass_fds=[write_fd],
+                stdout=log, stderr=subprocess.STDOUT)
         os.close(write_fd)
         self.procs.append(xvfb)
         with os.fdopen(read_fd) as f:
@@ -205,8 +225,7 @@ class Display:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("PULSE_SERVER", None)
         self.spawn(["openbox", "--sm-disable"])
-        wait_for(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-                 .find("window id") >= 0, what="the window manager")
+        wait_for(lambda: window_manager_ready(self.run), what="the window manager")
         if sound:
             self.start_sound()
         if tray:
@@ -215,11 +234,46 @@ class Display:
             wait_for(lambda: self.run(["xdotool", "search", "--class", "trayer"], check=False),
                      what="the tray")
 
+    def open_log(self, name):
+        """A new file in `tmp` for a program's output, opened for writing; close() shows
+        its end if asked to."""
+        directory = os.path.join(self.tmp, "logs")
+        os.makedirs(directory, exist_ok=True)
+        path = os.path.join(directory, f"{len(self.logs) + 1:02d}-{name}.log")
+        self.logs.append(path)
+        return open(path, "wb")
+
     def spawn(self, argv, **kwargs):
-        proc = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, **kwargs)
+        if "stdout" in kwargs or "stderr" in kwargs:
+            proc = subprocess.Popen(argv, env=self.env, **kwargs)
+        else:
+            with self.open_log(os.path.basename(argv[0])) as log:
+                proc = subprocess.Popen(argv, env=self.env, stdout=log,
+                                        stderr=subprocess.STDOUT, **kwargs)
         self.procs.append(proc)
         return proc
+
+    def log_tails(self, lines=None):
+        """The last lines of each program's output, each under its file's name."""
+        lines = lines or self.LOG_LINES
+        parts = []
+        for path in self.logs:
+            try:
+                with open(path, "rb") as f:
+                    text = f.read().decode(errors="replace")
+            except OSError:
+                continue
+            tail = text.splitlines()[-lines:]
+            if not tail:
+                continue
+            parts.append(f"---- {os.path.basename(path)}, last {len(tail)} lines ----")
+            parts.extend(tail)
+        return "\n".join(parts)
+
+    def show_logs(self, stream=None):
+        tails = self.log_tails()
+        if tails:
+            print("\n" + tails, file=stream or sys.stderr, flush=True)
 
     def run(self, argv, check=True):
         result = subprocess.run(argv, env=self.env, capture_output=True, text=True)
@@ -295,7 +349,9 @@ class Display:
                 icons.append((line.split()[0], int(x), int(y), int(w), int(h)))
         return icons
 
-    def close(self):
+    def close(self, show_logs=False):
+        """Ends every program started on this display, and with `show_logs` prints the end
+        of what each said once it has ended."""
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.terminate()
@@ -306,20 +362,30 @@ class Display:
                     proc.wait()
             if proc.stdout:
                 proc.stdout.close()
+        if show_logs:
+            self.show_logs()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
 class Tivora:
-    """The program, started in a data directory of its own."""
+    """The program, started in a data directory of its own. What it prints goes to the log
+    file `log`, never to a pipe that nobody reads and that could fill and stop it."""
 
     def __init__(self, display, data_dir, extra_env=None, wrapper=()):
         self.display = display
         self.data_dir = data_dir
         env = dict(display.env)
         env.update(extra_env or {})
-        self.proc = subprocess.Popen([*wrapper, BIN], cwd=data_dir, env=env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        with display.open_log("tivora") as log:
+            self.log = log.name
+            self.proc = subprocess.Popen([*wrapper, BIN], cwd=data_dir, env=env, stdout=log,
+                                         stderr=subprocess.STDOUT)
         display.procs.append(self.proc)
+
+    def output(self):
+        """Everything the program has printed so far, standard output and error."""
+        with open(self.log, "rb") as f:
+            return f.read().decode(errors="replace")
 
     def window(self, name, timeout=20.0):
         """The id of the visible window of this program whose title is `name`."""
@@ -371,9 +437,18 @@ class E2ETestCase(unittest.TestCase):
         if not BIN:
             self.skipTest("TIVORA_BIN is not set")
         self.display = Display(sound=self.sound, tray=self.tray)
-        self.addCleanup(self.display.close)
+        self.addCleanup(lambda: self.display.close(show_logs=not self._passed_so_far()))
         self.data_dir = os.path.join(self.display.tmp, "data")
         os.makedirs(self.data_dir)
+
+    def _passed_so_far(self):
+        """Whether nothing of this test has failed yet: its body, its subtests and the
+        cleanups run before this one. Where unittest keeps that to itself, say no."""
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        if not hasattr(result, "failures") or not hasattr(result, "errors"):
+            return False
+        return not any(getattr(test, "test_case", test) is self
+                       for test, _ in result.failures + result.errors)
 
     def start(self, **kwargs):
         return Tivora(self.display, self.data_dir, **kwargs)

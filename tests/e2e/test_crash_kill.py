@@ -77,13 +77,10 @@ class Session:
         self.x, self.y, _, _ = self.app.geometry(self.app.window("Tivora"))
 
     def end(self, kill=False):
-        """Ends the program, and lets go of its output, which nobody reads: a long run starts
-        hundreds of them."""
         if kill:
             self.app.kill()
         else:
             self.app.stop()
-        self.app.proc.stdout.close()
 
     def open(self, name):
         """Opens a window from its button on the main window, unless it is open already;

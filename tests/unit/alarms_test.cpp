@@ -1,5 +1,6 @@
 #include "alarms/alarmentry.h"
 #include "alarms/alarmlistmodel.h"
+#include "support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +235,7 @@ TEST_P(AlarmFileUnwritable, KeepsTheChangeInMemoryAndTheFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AlarmFileUnwritable,
-                         testing::Values("read-only directory", "full disk"));
+                         testing::Values("read-only directory", "full disk"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return casename::camel(info.param);
+                         });

@@ -4,6 +4,7 @@
 #include "platform/gsttone.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"
+#include "support/casename.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/localzone.h"
@@ -108,6 +109,10 @@ struct DueCase {
     bool due;
 };
 
+void PrintTo(const DueCase& c, std::ostream* os) {
+    *os << "TIME=" << c.time << ";FREQ=" << c.freq << (c.due ? " is due" : " is not due");
+}
+
 class DueAlarm : public AlarmTickerTest, public testing::WithParamInterface<DueCase> {};
 
 TEST_P(DueAlarm, ComparesTimeWithoutCaseAndFrequencyExactly) {
@@ -127,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"7:30 AM", "On 8/06/2005", false},
                     DueCase{"7:30 AM", "Every Friday", true},
                     DueCase{"7:30 AM", "Every Monday", false}, DueCase{"07:30 AM", "Once", false},
-                    DueCase{"7:30 PM", "Once", false}, DueCase{"7:30 AM", "", false}));
+                    DueCase{"7:30 PM", "Once", false}, DueCase{"7:30 AM", "", false}),
+    [](const testing::TestParamInfo<DueCase>& info) {
+        const std::string freq = info.param.freq;
+        return "At" + casename::compact(info.param.time) +
+               (freq.empty() ? std::string("WithoutFrequency") : casename::compact(freq));
+    });
 
 TEST_F(AlarmTickerTest, StartMinuteIsNotCheckedAndOnlyTheFirstDueRowFires) {
     Fixture f;

@@ -1,4 +1,5 @@
 #include "controls/buttonstate.h"
+#include "support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@ struct ButtonCase {
     bool clicked;
     int finalState;
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.events << (c.clicked ? " clicks" : " does not click") << ", ends in state "
+        << c.finalState;
+}
 
 class ButtonClicks : public testing::TestWithParam<ButtonCase> {};
 
@@ -50,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ButtonCase{"iPoR", false, 0},  // released off after leaving
                     ButtonCase{"iPoiR", true, 0}, ButtonCase{"iPoooiR", true, 0},
                     ButtonCase{"iPooooiR", true, 0}, ButtonCase{"iL", false, 0},
-                    ButtonCase{"i", false, 1}, ButtonCase{"R", false, 0}));
+                    ButtonCase{"i", false, 1}, ButtonCase{"R", false, 0}),
+    [](const testing::TestParamInfo<ButtonCase>& info) {
+        return casename::spelt(info.param.events);
+    });
 
 TEST(ButtonState, FacesFollowTheMouse) {
     ButtonState b;

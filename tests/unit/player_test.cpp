@@ -48,6 +48,11 @@ struct OrderCase {
     bool stops;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << "SHUFFLE=" << c.shuffle << " LOOP=" << c.loop << " plays "
+        << testing::PrintToString(c.rows) << (c.stops ? " and stops" : " and goes on");
+}
+
 class PlayOrder : public PlayerTest, public testing::WithParamInterface<OrderCase> {};
 
 TEST_P(PlayOrder, FromAlarmStart) {
@@ -88,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(ShuffleRepeat, PlayOrder,
                          testing::Values(OrderCase{0, 0, {0, 1, 2}, true},
                                          OrderCase{0, 1, {0, 1, 2, 0, 1, 2, 0}, false},
                                          OrderCase{1, 0, {1, 0, 2}, true},
-                                         OrderCase{1, 1, {1, 0, 2, 2, 1, 0, 1}, false}));
+                                         OrderCase{1, 1, {1, 0, 2, 2, 1, 0, 1}, false}),
+                         [](const testing::TestParamInfo<OrderCase>& info) {
+                             return std::string(info.param.shuffle ? "Shuffled" : "InOrder") +
+                                    (info.param.loop ? "Repeated" : "Once");
+                         });
 
 TEST_F(PlayerTest, OneEntryShuffledPlaysOnce) {
     fill(1);

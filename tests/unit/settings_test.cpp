@@ -1,4 +1,5 @@
 #include "settings/settings.h"
+#include "support/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,10 @@ struct LineCase {
     qint32 expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.content) << " gives " << c.expected;
+}
+
 class SettingsLine : public testing::TestWithParam<LineCase> {};
 
 TEST_P(SettingsLine, ReadsValue) {
@@ -58,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"TRANS=-99999999999", &Settings::TRANS, -2147483647 - 1},
                     LineCase{"VOLUME=3\nCC_B=4\n", &Settings::CC_B, 4},
                     LineCase{"LOOP=1\nLOOP=0\nLOOP=-3", &Settings::LOOP, 1},
-                    LineCase{"//comment\n\nSHUFFLE=1", &Settings::SHUFFLE, 1}));
+                    LineCase{"//comment\n\nSHUFFLE=1", &Settings::SHUFFLE, 1}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+        return casename::spelt(info.param.content);
+    });
 
 TEST(Settings, LongLineIsReadInPiecesOf255) {
     // 255 bytes of padding, then a key that begins the second piece.

@@ -1,9 +1,11 @@
 #include "playlist/ticker.h"
+#include "support/casename.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <vector>
 
@@ -185,6 +187,10 @@ struct PositionCase {
     const char* text;
 };
 
+void PrintTo(const PositionCase& c, std::ostream* os) {
+    *os << std::fixed << std::setprecision(1) << c.ms << " ms shows " << c.text;
+}
+
 class PositionTexts : public testing::TestWithParam<PositionCase> {};
 
 TEST_P(PositionTexts, ShowMinutesAndSecondsWithinTheHour) {
@@ -203,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PositionCase{std::numeric_limits<float>::infinity(), "00:00"},
                     PositionCase{-std::numeric_limits<float>::infinity(), "00:00"},
                     // 2^40 ms: 1099511627 s, 3227 s into its hour.
-                    PositionCase{1099511627776.f, "53:47"}));
+                    PositionCase{1099511627776.f, "53:47"}),
+    [](const testing::TestParamInfo<PositionCase>& info) {
+        return casename::milliseconds(info.param.ms);
+    });
 
 TEST(PositionText, HugeValuesStayInForm) {
     const QString text = positionText(std::numeric_limits<float>::max());
