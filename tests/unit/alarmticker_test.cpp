@@ -357,6 +357,11 @@ struct FadeChange {
     int firstVolume;  // after the firing tick
 };
 
+void PrintTo(const FadeChange& c, std::ostream* os) {
+    *os << "fade " << (c.ahead ? "on" : "off") << " ahead, " << (c.atMinute ? "on" : "off")
+        << " at the minute: first volume " << c.firstVolume;
+}
+
 class FadeChangedBeforeTheMinute : public AlarmTickerTest,
                                    public testing::WithParamInterface<FadeChange> {};
 
