@@ -2,6 +2,7 @@
 // about window, the options, dragging, and the keys that end the program.
 #include "app/clockdlg.h"
 #include "options/optionsdlg.h"
+#include "platform/startstate.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -89,6 +90,10 @@ void CClockDlg::onMin() {
 
 void CClockDlg::restoreFromTray() {
     m_tray->remove();
+    // Whatever the window manager did to the window since it was last minimised, it must
+    // come back in its normal state: a minimised window without a task bar is lost.
+    clearIconicStartState(*this);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     showNormal();
     raise();
     activateWindow();
