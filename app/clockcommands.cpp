@@ -36,6 +36,14 @@ void CClockDlg::UpdatePosition() {
     m_wndPosTime.SetPosition(player ? static_cast<float>(player->positionMs()) : 0.0f);
 }
 
+void CClockDlg::showListWindow(QDialog& window) {
+    // A window shown in its normal state takes the focus, so the next Escape hides the list
+    // window and does not end the program from the main window.
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
 void CClockDlg::onPlayList() {
     if (m_dlgPlayList.isVisible()) {
         m_dlgPlayList.hide();
@@ -44,7 +52,7 @@ void CClockDlg::onPlayList() {
     m_dlgAlarmList.hide();
     m_dlgPlayList.SetTransparency(m_settings.TRANS);
     m_dlgPlayList.placeBelow(*this);
-    m_dlgPlayList.showNormal();
+    showListWindow(m_dlgPlayList);
 }
 
 void CClockDlg::onAlarmList() {
@@ -55,7 +63,7 @@ void CClockDlg::onAlarmList() {
     m_dlgPlayList.hide();
     m_dlgAlarmList.SetTransparency(m_settings.TRANS);
     m_dlgAlarmList.placeBelow(*this);
-    m_dlgAlarmList.showNormal();
+    showListWindow(m_dlgAlarmList);
 }
 
 void CClockDlg::rememberListWindows() {

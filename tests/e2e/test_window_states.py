@@ -68,5 +68,27 @@ class TrayAfterTheWindowManager(E2ETestCase):
         self.assertEqual(app.wait_exit(), 0)
 
 
+class EscapeInAListWindow(E2ETestCase):
+    def test_escape_after_a_list_button_hides_that_list_window_only(self):
+        app = self.start()
+        main = app.window("Tivora")
+        x, y, _, _ = app.geometry(main)
+        for button, title in ((PLAY_LIST, "Play List"), (ALARM_LIST, "Alarm List")):
+            self.display.click(x + button[0], y + button[1])
+            window = app.window(title)
+            wait_for(lambda: self.display.run(["xdotool", "getactivewindow"], check=False)
+                     .strip() == window, what=f"the {title} window active")
+            self.display.key("Escape")
+            # Hidden, or gone: a closed window gives up its X window until it is shown again.
+            wait_for(lambda: not app.visible(title), what=f"the {title} window hidden")
+            self.assertIsNone(app.proc.poll(), f"Escape in {title} ended the program")
+            self.assertEqual(self.display.map_state(main), "IsViewable")
+
+        # The main window has the focus back: Escape there still ends the program.
+        self.display.click(x + 30, y + 60)
+        self.display.key("Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
+
 if __name__ == "__main__":
     unittest.main()
