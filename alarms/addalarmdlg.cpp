@@ -1,8 +1,8 @@
 #include "alarms/addalarmdlg.h"
 
 #include "controls/dialogunits.h"
+#include "controls/groupframe.h"
 
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -82,7 +82,7 @@ void CAddAlarmDlg::OnInitDialog() {
 }
 
 void CAddAlarmDlg::placeControls() {
-    auto* group = new QGroupBox(QStringLiteral("Alarm Frequency"), this);
+    auto* group = new CGroupFrame(QStringLiteral("Alarm Frequency"), this);
     group->setGeometry(duRect(7, 27, 204, 78));
     struct Place {
         QWidget* widget;
