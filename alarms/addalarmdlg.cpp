@@ -2,10 +2,9 @@
 
 #include "controls/dialogunits.h"
 #include "controls/groupframe.h"
+#include "controls/screencentre.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 
 namespace {
 
@@ -46,12 +45,7 @@ void CAddAlarmDlg::OnInitDialog() {
     dialogFont.setPointSize(8);
     setFont(dialogFont);
     setFixedSize(duX(218), duY(132));
-    if (const QScreen* screen =
-            parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-        QRect centred(QPoint(), size());
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    centreOnScreen(*this);
     placeControls();
 
     // The pickers speak the program's fixed English, not the desktop's locale.
