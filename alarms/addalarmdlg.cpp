@@ -1,11 +1,10 @@
 #include "alarms/addalarmdlg.h"
 
 #include "controls/dialogunits.h"
+#include "controls/groupframe.h"
+#include "controls/screencentre.h"
 
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 
 namespace {
 
@@ -46,12 +45,7 @@ void CAddAlarmDlg::OnInitDialog() {
     dialogFont.setPointSize(8);
     setFont(dialogFont);
     setFixedSize(duX(218), duY(132));
-    if (const QScreen* screen =
-            parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-        QRect centred(QPoint(), size());
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    centreOnScreen(*this);
     placeControls();
 
     // The pickers speak the program's fixed English, not the desktop's locale.
@@ -82,7 +76,7 @@ void CAddAlarmDlg::OnInitDialog() {
 }
 
 void CAddAlarmDlg::placeControls() {
-    auto* group = new QGroupBox(QStringLiteral("Alarm Frequency"), this);
+    auto* group = new CGroupFrame(QStringLiteral("Alarm Frequency"), this);
     group->setGeometry(duRect(7, 27, 204, 78));
     struct Place {
         QWidget* widget;

@@ -2,6 +2,7 @@
 // about window, the options, dragging, and the keys that end the program.
 #include "app/clockdlg.h"
 #include "options/optionsdlg.h"
+#include "platform/startstate.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -35,6 +36,14 @@ void CClockDlg::UpdatePosition() {
     m_wndPosTime.SetPosition(player ? static_cast<float>(player->positionMs()) : 0.0f);
 }
 
+void CClockDlg::showListWindow(QDialog& window) {
+    // A window shown in its normal state takes the focus, so the next Escape hides the list
+    // window and does not end the program from the main window.
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
 void CClockDlg::onPlayList() {
     if (m_dlgPlayList.isVisible()) {
         m_dlgPlayList.hide();
@@ -43,7 +52,7 @@ void CClockDlg::onPlayList() {
     m_dlgAlarmList.hide();
     m_dlgPlayList.SetTransparency(m_settings.TRANS);
     m_dlgPlayList.placeBelow(*this);
-    m_dlgPlayList.showNormal();
+    showListWindow(m_dlgPlayList);
 }
 
 void CClockDlg::onAlarmList() {
@@ -54,7 +63,7 @@ void CClockDlg::onAlarmList() {
     m_dlgPlayList.hide();
     m_dlgAlarmList.SetTransparency(m_settings.TRANS);
     m_dlgAlarmList.placeBelow(*this);
-    m_dlgAlarmList.showNormal();
+    showListWindow(m_dlgAlarmList);
 }
 
 void CClockDlg::rememberListWindows() {
@@ -89,6 +98,10 @@ void CClockDlg::onMin() {
 
 void CClockDlg::restoreFromTray() {
     m_tray->remove();
+    // Whatever the window manager did to the window since it was last minimised, it must
+    // come back in its normal state: a minimised window without a task bar is lost.
+    clearIconicStartState(*this);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     showNormal();
     raise();
     activateWindow();

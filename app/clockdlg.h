@@ -103,6 +103,7 @@ private:
     void makeDisplays();
     void makeTicker();
     void showRinging(bool ringing);
+    void showListWindow(QDialog& window);
     void rememberListWindows();
     void showRememberedListWindows();
     qint64 RefreshClock();

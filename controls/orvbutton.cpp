@@ -2,6 +2,7 @@
 
 #include "controls/skin.h"
 
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -48,6 +49,15 @@ void SkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
     if (click) {
         Q_EMIT clicked(false);
     }
+}
+
+void SkinnedButton::enterEvent(QEnterEvent* event) {
+    // A button shown under a mouse that stays still (Stop taking Play's place after a click)
+    // gets no move, only this: it shows its hover face all the same.
+    if (!m_captured && m_look.mouseMoved(inside(event->position().toPoint()))) {
+        update();
+    }
+    QAbstractButton::enterEvent(event);
 }
 
 void SkinnedButton::leaveEvent(QEvent* event) {

@@ -1,5 +1,7 @@
 #include "controls/skinnedlist.h"
 
+#include "controls/contrast.h"
+
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -36,7 +38,14 @@ QColor SkinnedList::beginRow(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 QColor SkinnedList::greyText(const QStyleOptionViewItem& option) {
-    return option.palette.color(QPalette::Disabled, QPalette::Text);
+    if (!(option.state & QStyle::State_Selected)) {
+        return QColor(kGreyText);
+    }
+    const QColor highlight = option.palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor grey(kGreyText);
+    const Rgb text = readableOn({highlight.red(), highlight.green(), highlight.blue()},
+                                {grey.red(), grey.green(), grey.blue()});
+    return QColor(text.r, text.g, text.b);
 }
 
 void SkinnedList::paintEvent(QPaintEvent* event) {

@@ -15,6 +15,9 @@ public:
     static constexpr QRgb kEvenRow = 0xFFE1EBF5;    // RGB(225, 235, 245)
     static constexpr QRgb kOddRow = 0xFFD7E1F3;     // RGB(215, 225, 243)
     static constexpr QRgb kEraseFill = 0xFF323232;  // RGB(50, 50, 50)
+    // The grey of the second column: 5.2:1 on the even rows, 4.8:1 on the odd ones. The
+    // palette's disabled-text grey reads at 1.5:1 there.
+    static constexpr QRgb kGreyText = 0xFF606060;  // RGB(96, 96, 96)
 
     explicit SkinnedList(QWidget* parent = nullptr);
 
@@ -25,7 +28,8 @@ public:
     // Fills a row's stripe, or the highlight when it is selected, and returns the colour of
     // its first column's text. The painter's state is saved; the caller restores it.
     static QColor beginRow(QPainter* painter, const QStyleOptionViewItem& option, int row);
-    // The second column's text is grey in every state.
+    // The second column's text is grey in every state; on the selected row, where the
+    // highlight may be too dark for it, black or white instead.
     static QColor greyText(const QStyleOptionViewItem& option);
 
 protected:

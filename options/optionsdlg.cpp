@@ -1,6 +1,7 @@
 #include "options/optionsdlg.h"
 
 #include "controls/dialogunits.h"
+#include "controls/screencentre.h"
 #include "options/optionvalues.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ COptionsDlg::COptionsDlg(QWidget* parent, QString dataDir)
     m_btnCancel->setGeometry(duRect(161, 204, 50, 14));
     connect(m_btnOK, &QPushButton::clicked, this, &COptionsDlg::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &COptionsDlg::reject);
+    centreOnScreen(*this);
 }
 
 void COptionsDlg::showEvent(QShowEvent* event) {

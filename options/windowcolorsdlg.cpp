@@ -1,11 +1,11 @@
 #include "options/windowcolorsdlg.h"
 
 #include "controls/dialogunits.h"
+#include "controls/groupframe.h"
 #include "controls/skin.h"
 #include "options/optionvalues.h"
 #include "options/pagekeys.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -120,7 +120,7 @@ void CWindowColorsDlg::buildStatics() {
     label("*Recommended not lower than 40.", duRect(7, 21, 188, 8));
     for (int group = 0; group < kGroups; ++group) {
         const GroupTemplate& t = kGroupTemplates[group];
-        auto* box = new QGroupBox(QString::fromLatin1(t.title), this);
+        auto* box = new CGroupFrame(QString::fromLatin1(t.title), this);
         box->setGeometry(duRect(t.box.x(), t.box.y(), 87, 56));
         const char* names[] = {"R:", "G:", "B:"};
         for (int row = 0; row < 3; ++row) {

@@ -126,6 +126,22 @@ private Q_SLOTS:
         QCOMPARE(colors.defaultsButton().text(), QStringLiteral("Defaults"));
     }
 
+    void opensCentredOnTheScreenNotOverAMainWindowAtItsEdge() {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget main(nullptr, Qt::FramelessWindowHint);
+        main.setGeometry(screen.right() - 369 - 20, screen.top(), 369, 145);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        COptionsDlg dlg(&main, m_dir.path());
+        dlg.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        // Within the width of a window frame, which the dialog does not know before it shows.
+        const QPoint off = dlg.frameGeometry().center() - screen.center();
+        QVERIFY2(qAbs(off.x()) <= 4 && qAbs(off.y()) <= 4,
+                 qPrintable(QStringLiteral("%1, %2 from the centre").arg(off.x()).arg(off.y())));
+        dlg.reject();
+    }
+
     void tabsShowOnePageAtATime() {
         auto dlg = open();
         QVERIFY(dlg->generalPage().isVisible());
