@@ -308,8 +308,17 @@ class Display:
                              capture_output=True, check=True).stdout
         return Screenshot(ppm)
 
+    def pointer(self):
+        """Where the pointer is, as (x, y)."""
+        out = self.run(["xdotool", "getmouselocation", "--shell"])
+        fields = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(fields["X"]), int(fields["Y"])
+
     def click(self, x, y, button=1, repeat=1):
-        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        # "--sync" waits for the pointer to move, which it never does when it is already
+        # there: xdotool then sits out its own long time-out.
+        if self.pointer() != (x, y):
+            self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
         self.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button)])
 
     def key(self, *keys):

@@ -73,15 +73,19 @@ class WithoutTray(E2ETestCase):
                  what="the playlist window hidden with it")
         self.assertFalse(app.visible("Tivora"))
         self.assertIsNone(app.proc.poll())
+        # Openbox animates the minimising and takes the window off the screen at its end; a
+        # request to bring it back during the animation can leave openbox minimising it again
+        # at every later request. A person clicks the task bar once the window has gone.
+        wait_for(lambda: self.display.map_state(main) != "IsViewable",
+                 what="the main window off the screen")
 
-        # As from a task bar. Openbox can drop a request that comes within moments of the
-        # minimising; a person would click again, and so does this.
+        # As from a task bar; a person whose click went unheeded clicks again.
         def restored():
             if self.display.wm_state(main) == "Normal":
                 return True
             self.display.run(["xdotool", "windowactivate", main], check=False)
             return False
-        wait_for(restored, what="the main window restored")
+        wait_for(restored, what="the main window restored", interval=1.0)
         wait_for(lambda: self.display.map_state(playlist) == "IsViewable",
                  what="the playlist window back")
         self.assertEqual(app.client_rect(playlist), (x, y + 145 + 2, 369, 228))
