@@ -1,6 +1,8 @@
 #include "app/clockapp.h"
 
 #include "app/clockdlg.h"
+#include "app/commandline.h"
+#include "platform/singleinstance.h"
 
 #include <QFont>
 
@@ -19,12 +21,18 @@ CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(dialogFont);
 }
 
-int CClockApp::InitInstance() {
+int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instance) {
     CClockDlg dlg(ClockDlgEnvironment{});
+    // Later starts in this directory are answered once the loop runs.
+    instance.listen([&dlg](const QString& command) { return dlg.onInstanceCommand(command); });
     // Not exec(): a modal loop ends whenever the dialog is hidden, and "Min" hides it to the
     // notification area. Only the dialog's own end (x, Escape, Enter, Close) ends the program.
     connect(&dlg, &QDialog::finished, this, &QCoreApplication::quit);
-    dlg.show();
+    if (request.hidden) {
+        dlg.startHidden();
+    } else {
+        dlg.show();
+    }
     exec();
     return 0;
 }

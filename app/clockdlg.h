@@ -55,6 +55,10 @@ public:
     void onOptions();
     // Brings the windows back from the notification area, as a click on its icon does.
     void restoreFromTray();
+    // A start at login: in the notification area, or minimised where there is none.
+    void startHidden();
+    // A command from a later start in the same data directory; returns the reply.
+    QString onInstanceCommand(const QString& command);
     void UpdatePosition();
 
     COrvButton& playListButton() { return m_btnPlayList; }
