@@ -1,6 +1,11 @@
 // The main window's part in the desktop session: starting hidden, and the commands a later
 // start in the same data directory passes on.
 #include "app/clockdlg.h"
+#include "platform/autostart.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenu>
 
 void CClockDlg::startHidden() {
     if (!m_tray->isAvailable()) {
@@ -28,4 +33,32 @@ QString CClockDlg::onInstanceCommand(const QString& command) {
         m_ticker->Snooze();
     }
     return QStringLiteral("ok");
+}
+
+namespace {
+
+// What starts this clock again at login: the launcher beside the program, in this data
+// directory, or the program itself where there is no launcher.
+QStringList loginCommand(const QString& dataDir) {
+    const QString launcher =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/tivora-launcher");
+    if (QFileInfo(launcher).isExecutable()) {
+        return {QStringLiteral("env"), QStringLiteral("TIVORA_DATA_DIR=") + dataDir, launcher,
+                QStringLiteral("--hidden")};
+    }
+    return {QCoreApplication::applicationFilePath(), QStringLiteral("--hidden")};
+}
+
+}  // namespace
+
+void CClockDlg::addDesktopActions(QMenu& menu) {
+    // Read from the disk each time, so the menu tells what will happen at the next login.
+    QAction* login = menu.addAction(QStringLiteral("Start at Login"));
+    login->setCheckable(true);
+    login->setChecked(Autostart().isEnabled());
+    connect(login, &QAction::toggled, this, &CClockDlg::setStartAtLogin);
+}
+
+void CClockDlg::setStartAtLogin(bool on) {
+    Autostart().setEnabled(on, loginCommand(m_sDataDir), m_sDataDir);
 }

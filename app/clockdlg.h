@@ -19,6 +19,8 @@
 #include <QFont>
 #include <QPoint>
 
+class QMenu;
+
 #include <functional>
 #include <memory>
 
@@ -59,6 +61,9 @@ public:
     void startHidden();
     // A command from a later start in the same data directory; returns the reply.
     QString onInstanceCommand(const QString& command);
+    // The items of the desktop session in a menu: "Start at Login".
+    void addDesktopActions(QMenu& menu);
+    void setStartAtLogin(bool on);
     void UpdatePosition();
 
     COrvButton& playListButton() { return m_btnPlayList; }
