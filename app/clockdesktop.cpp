@@ -62,3 +62,20 @@ void CClockDlg::addDesktopActions(QMenu& menu) {
 void CClockDlg::setStartAtLogin(bool on) {
     Autostart().setEnabled(on, loginCommand(m_sDataDir), m_sDataDir);
 }
+
+void CClockDlg::makeTrayMenu() {
+    const auto ringing = [this] { return m_ticker->isRinging(); };
+    const auto startsAtLogin = [] { return Autostart().isEnabled(); };
+    m_tray->setMenu({
+        {QStringLiteral("Show"), [this] { restoreFromTray(); }, {}, {}},
+        {QStringLiteral("Stop Alarm"), [this] { m_ticker->StopAlarm(); }, ringing, {}},
+        {QStringLiteral("Snooze"), [this] { m_ticker->Snooze(); }, ringing, {}},
+        {},
+        {QStringLiteral("Start at Login"),
+         [this, startsAtLogin] { setStartAtLogin(!startsAtLogin()); },
+         {},
+         startsAtLogin},
+        {},
+        {QStringLiteral("Quit"), [this] { accept(); }, {}, {}},
+    });
+}

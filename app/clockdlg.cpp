@@ -89,6 +89,7 @@ void CClockDlg::OnInitDialog() {
     makeDisplays();
     connectCommands();
     m_tray->setActivationHandler([this] { restoreFromTray(); });
+    makeTrayMenu();
     m_timer.start();
     update();
 }

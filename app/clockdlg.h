@@ -64,6 +64,7 @@ public:
     // The items of the desktop session in a menu: "Start at Login".
     void addDesktopActions(QMenu& menu);
     void setStartAtLogin(bool on);
+    void makeTrayMenu();
     void UpdatePosition();
 
     COrvButton& playListButton() { return m_btnPlayList; }
