@@ -7,9 +7,12 @@
 #include <QFont>
 
 CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("Tivora"));
+    // One name for the desktop: the menu entry's id, the window class (X11 takes it from the
+    // application name) and the icon, so a dock shows Tivora's icon and groups its windows.
+    setApplicationName(QStringLiteral("org.tivora_clock.Tivora"));
+    setApplicationDisplayName(QStringLiteral("Tivora"));
     setApplicationVersion(QStringLiteral(TIVORA_VERSION));
-    setDesktopFileName(QStringLiteral("tivora"));
+    setDesktopFileName(QStringLiteral("org.tivora_clock.Tivora"));
     setQuitOnLastWindowClosed(false);
     // The windows' fixed layouts were drawn for a narrow 8-point dialog font; Liberation Sans
     // has its widths, where the desktop's default face may be too wide for them.

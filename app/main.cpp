@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
         printError(QStringLiteral("No copy of Tivora is running in %1.").arg(QDir::currentPath()));
         return 1;
     }
+    // The window class's instance half, which X11 takes from the program's file name.
+    if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) {
+        qputenv("RESOURCE_NAME", "org.tivora_clock.Tivora");
+    }
     CClockApp app(argc, argv);
     return app.InitInstance(request, instance);
 }

@@ -3,7 +3,7 @@
 #include "controls/dialogunits.h"
 #include "options/optionvalues.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QShowEvent>
 
@@ -74,7 +74,7 @@ void COptionsDlg::accept() {
                                    m_dlgColors->colourTexts()};
     const std::optional<Settings> confirmed = optionsResult(controls);
     if (!confirmed) {
-        QMessageBox::information(this, QCoreApplication::applicationName(),
+        QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
                                  QStringLiteral("Transparency must be between 0 and 255."));
         return;
     }

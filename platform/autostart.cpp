@@ -74,7 +74,7 @@ QByteArray Autostart::entryText(const QStringList& command, const QString& worki
             "Type=Application\n"
             "Name=Tivora\n"
             "Comment=Start the alarm clock in the notification area at login\n"
-            "Icon=tivora\n"
+            "Icon=org.tivora_clock.Tivora\n"
             "Exec=%1\n"
             "Path=%2\n"
             "Terminal=false\n"

@@ -5,9 +5,10 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BIN, E2ETestCase, wait_for  # noqa: E402
+from harness import BIN, SOURCE, E2ETestCase, wait_for  # noqa: E402
 
-ENTRY = "autostart/org.tivora_clock.Tivora.desktop"
+APP_ID = "org.tivora_clock.Tivora"
+ENTRY = f"autostart/{APP_ID}.desktop"
 
 
 class StartAtLogin(E2ETestCase):
@@ -55,6 +56,20 @@ class StartAtLogin(E2ETestCase):
         show = subprocess.run([BIN, "--show"], cwd=self.data_dir, env=self.display.env,
                               capture_output=True, text=True, timeout=30)
         self.assertEqual(show.returncode, 0, show.stderr)
+
+    def test_one_name_for_menu_entry_window_class_and_icon(self):
+        app = self.start()
+        main = app.window("Tivora")
+        self.assertEqual(self.display.run(["xprop", "-id", main, "WM_CLASS"]).strip(),
+                         f'WM_CLASS(STRING) = "{APP_ID}", "{APP_ID}"')
+        with open(os.path.join(SOURCE, "packaging", f"{APP_ID}.desktop")) as f:
+            menu_entry = dict(line.split("=", 1) for line in f.read().splitlines()[1:])
+        self.assertEqual(menu_entry["Icon"], APP_ID)
+        self.assertEqual(menu_entry["StartupWMClass"], APP_ID)
+        self._choose_start_at_login(app, main)
+        wait_for(lambda: os.path.exists(self.entry), what="the entry written")
+        with open(self.entry) as f:
+            self.assertIn(f"\nIcon={APP_ID}\n", f.read())
 
     def _exec(self):
         """The entry's command line (its paths need none of the string value's escapes)."""
