@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libpulse-dev
     # playback of MP3, WAV and WMA
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
     gstreamer1.0-libav gstreamer1.0-pulseaudio
@@ -23,6 +23,8 @@ for group in "$@"; do
                 "${display_packages[@]}" googletest libgtest-dev libbenchmark-dev
                 # end-to-end: a tray, a sound server, a shifted clock, audio fixtures
                 trayer pulseaudio pulseaudio-utils faketime ffmpeg procps
+                # a private session bus with a mock notification service
+                dbus python3-dbusmock
                 # the package and its desktop metadata
                 dpkg-dev appstream desktop-file-utils
                 # sanitizer and fuzzing runtimes
