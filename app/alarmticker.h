@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/mediaplayer.h"
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -30,6 +31,11 @@ struct AlarmWindowHooks {
 // fires the first one due; while a track is loaded it fades a ringing alarm in and moves
 // the player on; when playback has gone it ends the ringing.
 //
+// Minutes the tick did not see (the machine slept, the clock was set forward) are caught
+// up: the latest alarm due in them rings late, up to ten minutes after its minute, and the
+// others are reported missed. A date and time that has rung does not ring again when the
+// clock is set back over it.
+//
 // A ringing alarm is never silent: an entry that cannot be played is skipped at once, and
 // when none of the playlist could be played since the alarm fired, the default alarm sound
 // plays over and over, or, failing that, a tone that needs no file.
@@ -56,7 +62,24 @@ public:
     // The row of the first alarm due at `secondsSinceEpoch`, or -1.
     static int dueAlarm(const AlarmListModel& alarms, qint64 secondsSinceEpoch);
 
+public Q_SLOTS:
+    // Looks at the clock now rather than at the next tick: on resume from sleep.
+    void checkNow();
+
+Q_SIGNALS:
+    // `row` is where the alarm was when it fired; a "Once" alarm has left it since.
+    void ringingStarted(int row, const QString& time, const QString& freq);
+    void ringingEnded();
+    void alarmMissed(const QString& time);
+    // The wall clock moved other than with time: a resume, a step, a change by hand.
+    void clockChanged();
+
 private:
+    qint64 checkClock();
+    void checkMinutes(qint64 after, qint64 upTo);
+    void reportMissed(const QString& time);
+    void remember(qint64 wall);
+
     void fire(int row);
     void prepareAhead(qint64 now);
     MediaPlayer* loadedPlayer() const;
@@ -78,7 +101,10 @@ private:
     bool m_fadeAlarm = false;
 
     bool m_started = false;
-    qint64 m_ctLast = 0;        // seconds
+    qint64 m_checkedMinute = 0;  // the start of the last minute looked at, seconds
+    qint64 m_lastWallMs = 0;     // the clocks at the last look
+    qint64 m_lastMonoMs = 0;
+    QList<qint64> m_rang;       // local date and time (DueMoment::wall) of alarms rung or missed
     qint64 m_preparedFor = -1;  // the minute, in seconds, looked at ahead last
     bool m_bWasPlaying = false;
     int m_nFadeVolume = 0;

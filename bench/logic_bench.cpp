@@ -1,5 +1,6 @@
 // The logic on its own, no window attached: the file formats, the alarm check, the ticker.
 #include "alarms/alarmlistmodel.h"
+#include "alarms/alarmschedule.h"
 #include "app/alarmticker.h"
 #include "fixtures.h"
 #include "playlist/playlist.h"
@@ -115,6 +116,17 @@ void BM_DueAlarm(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DueAlarm)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The next moment an alarm is due, worked out again each time the list changes.
+void BM_NextAlarmDue(benchmark::State& state) {
+    AlarmListModel alarms;
+    bench::fillAlarms(alarms, int(state.range(0)));
+    const qint64 noon = QDateTime(QDate(2031, 3, 14), QTime(12, 0)).toSecsSinceEpoch();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nextAlarmDue(alarms, noon));
+    }
+}
+BENCHMARK(BM_NextAlarmDue)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TickerStep(benchmark::State& state) {
     TickerMotion motion;

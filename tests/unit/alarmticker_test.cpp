@@ -6,6 +6,7 @@
 #include "playlist/playlist.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
+#include "support/localzone.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,10 @@ struct Fixture {
     Player player{playlist, players.factory(), random};
     AlarmListModel alarms;
     QStringList events;
+    QStringList started;  // "row time freq" of each ringingStarted
+    QStringList missed;
+    int ended = 0;
+    int clockChanges = 0;
     bool visible = true;
     std::unique_ptr<AlarmTicker> ticker;
 
@@ -59,6 +64,14 @@ struct Fixture {
             clock, alarms, playlist, player, fallbackFactory ? fallbackFactory : players.factory(),
             hooks);
         ticker->setDataDir(dir.path());
+        QObject::connect(ticker.get(), &AlarmTicker::ringingStarted,
+                         [this](int row, const QString& time, const QString& freq) {
+                             started << QStringLiteral("%1 %2 %3").arg(row).arg(time, freq);
+                         });
+        QObject::connect(ticker.get(), &AlarmTicker::ringingEnded, [this] { ++ended; });
+        QObject::connect(ticker.get(), &AlarmTicker::alarmMissed,
+                         [this](const QString& time) { missed << time; });
+        QObject::connect(ticker.get(), &AlarmTicker::clockChanged, [this] { ++clockChanges; });
     }
 
     // One tick a second for `seconds` seconds.
@@ -350,6 +363,224 @@ TEST_F(AlarmTickerTest, RealBrokenFilesStillRing) {
     ASSERT_NE(ticker.fallbackPlayer(), nullptr);
     EXPECT_FALSE(ticker.fallbackPlayer()->hasFailed());
     EXPECT_GT(ticker.fallbackPlayer()->positionMs(), 200);
+}
+
+TEST_F(AlarmTickerTest, RingingSignalsMarkItsStartAndItsEnd) {
+    Fixture f;
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("6:00 AM;FREQ=Every Day"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 am;FREQ=Every Friday"));
+    f.run(3);
+    EXPECT_EQ(f.started, QStringList{"1 7:30 am Every Friday"});
+    f.run(30);
+    EXPECT_EQ(f.ended, 0);
+    f.ticker->Snooze();
+    f.run(1);
+    EXPECT_EQ(f.ended, 1);
+    f.run(300);  // the snooze rings and plays out
+    ASSERT_EQ(f.started.size(), 2);
+    f.players.endTrack();
+    f.run(2);
+    EXPECT_EQ(f.ended, 2);
+    EXPECT_EQ(f.clockChanges, 0);  // time passing is no change of the clock
+    EXPECT_TRUE(f.missed.isEmpty());
+}
+
+// The machine sleeps just before a 7:30 alarm and wakes later: soon enough, the alarm rings
+// as if on time; too late, it is reported missed. A "Once" alarm goes either way.
+struct WakeCase {
+    const char* freq;
+    qint64 sleepAt;
+    qint64 wakeAt;
+    bool rings;
+};
+
+void PrintTo(const WakeCase& c, std::ostream* os) {
+    *os << c.freq << ", asleep " << c.sleepAt << " to " << c.wakeAt;
+}
+
+class WakeAfterAlarm : public AlarmTickerTest, public testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WakeAfterAlarm, RingsLateOrReportsTheAlarmMissed) {
+    const WakeCase& c = GetParam();
+    Fixture f;
+    f.ticker->setFadeAlarm(true);
+    f.clock.set(c.sleepAt);
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=") + c.freq);
+    f.alarms.RewriteAlarmFile();
+    f.run(2);
+    f.clock.jumpTo(c.wakeAt);
+    testing::internal::CaptureStderr();
+    f.run(1);
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    const bool once = QLatin1String(c.freq) == QLatin1String("Once");
+    EXPECT_EQ(f.clockChanges, 1);
+    EXPECT_EQ(f.ticker->isRinging(), c.rings);
+    EXPECT_EQ(f.alarms.count(), once ? 0 : 1);
+    EXPECT_EQ(f.file().isEmpty(), once);
+    if (c.rings) {
+        EXPECT_EQ(f.started.size(), 1);
+        EXPECT_EQ(f.players.log().played, QStringList{"/music/a.mp3"});
+        EXPECT_EQ(f.ticker->fadeVolume(), 5);  // a late ring fades in like any other
+        EXPECT_TRUE(f.missed.isEmpty());
+        EXPECT_EQ(stderrText, "");
+    } else {
+        EXPECT_TRUE(f.started.isEmpty());
+        EXPECT_TRUE(f.players.log().played.isEmpty());
+        EXPECT_EQ(f.missed, QStringList{"7:30 AM"});
+        EXPECT_EQ(stderrText, "Missed alarm: 7:30 AM\n");
+    }
+    f.run(120);  // nothing more for that alarm
+    EXPECT_EQ(f.started.size(), c.rings ? 1 : 0);
+    EXPECT_EQ(f.missed.size(), c.rings ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WakeAfterAlarm,
+    testing::Values(
+        WakeCase{"Every Day", utcMs(2026, 12, 11, 7, 29, 58), utcMs(2026, 12, 11, 7, 33, 10), true},
+        WakeCase{"Once", utcMs(2026, 12, 11, 7, 29, 58), utcMs(2026, 12, 11, 7, 33, 10), true},
+        WakeCase{"Every Day", utcMs(2026, 12, 11, 7, 29, 58), utcMs(2026, 12, 11, 7, 40, 59), true},
+        WakeCase{"Every Day", utcMs(2026, 12, 11, 7, 29, 58), utcMs(2026, 12, 11, 7, 41, 0), false},
+        WakeCase{"Every Day", utcMs(2026, 12, 11, 7, 29, 58), utcMs(2026, 12, 11, 7, 45, 10),
+                 false},
+        WakeCase{"Once", utcMs(2026, 12, 11, 7, 29, 58), utcMs(2026, 12, 11, 7, 45, 10), false},
+        WakeCase{"Every Friday", utcMs(2026, 12, 10, 7, 0, 0), utcMs(2026, 12, 11, 7, 31, 0), true},
+        // Whole hours leave the minute's digits as they were.
+        WakeCase{"Every Day", utcMs(2026, 12, 11, 6, 33, 8), utcMs(2026, 12, 11, 7, 33, 10), true},
+        WakeCase{"Every Day", utcMs(2026, 12, 11, 5, 29, 58), utcMs(2026, 12, 11, 8, 29, 58),
+                 false}));
+
+TEST_F(AlarmTickerTest, SeveralSkippedGiveOneRingAndTheOthersAreMissed) {
+    Fixture f;
+    f.clock.set(utcMs(2026, 12, 11, 6, 50, 0));
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    for (const char* entry : {"7:00 AM;FREQ=Once", "7:10 am;FREQ=Every Day", "7:20 AM;FREQ=Once",
+                              "9:00 AM;FREQ=Every Day"}) {
+        f.alarms.AddAlarmEntry(QLatin1String(entry));
+    }
+    f.alarms.RewriteAlarmFile();
+    f.run(2);
+    f.clock.jumpTo(utcMs(2026, 12, 11, 7, 25, 30));
+    testing::internal::CaptureStderr();
+    f.run(1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Missed alarm: 7:00 AM\nMissed alarm: 7:10 AM\n");
+    EXPECT_EQ(f.missed, (QStringList{"7:00 AM", "7:10 AM"}));
+    EXPECT_EQ(f.started, QStringList{"1 7:20 AM Once"});  // row 0 had gone by then
+    EXPECT_EQ(f.file(), "TIME=7:10 am;FREQ=Every Day\r\nTIME=9:00 AM;FREQ=Every Day\r\n");
+
+    // A late ring snoozes like any other.
+    f.ticker->Snooze();
+    EXPECT_EQ(f.alarms.timeAt(2), "7:30 AM");
+    f.run(5 * 60);
+    EXPECT_EQ(f.started.size(), 2);
+}
+
+// Resumed with a new minute, the alarm is looked at without waiting for the next tick.
+TEST_F(AlarmTickerTest, CheckNowCatchesUpAtOnce) {
+    Fixture f;
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.run(2);
+    f.clock.jumpBy(5 * 60 * 1000 + 300);
+    f.ticker->checkNow();
+    EXPECT_TRUE(f.ticker->isRinging());
+    EXPECT_EQ(f.clockChanges, 1);
+    f.run(1);
+    f.ticker->checkNow();
+    EXPECT_EQ(f.clockChanges, 1);
+    EXPECT_EQ(f.started.size(), 1);
+}
+
+// Set back an hour after 7:30 rang, the clock passes 7:30 again without ringing it; an
+// alarm that has not rung at its time yet does ring.
+TEST_F(AlarmTickerTest, ClockSetBackDoesNotRingAnAlarmTwice) {
+    Fixture f;
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    f.alarms.AddAlarmEntry(QStringLiteral("6:50 AM;FREQ=Every Day"));
+    f.run(3);
+    f.ticker->StopAlarm();
+    f.run(5 * 60);
+    f.clock.jumpBy(-3600 * 1000);
+    for (int i = 0; i < 60 * 60; ++i) {
+        f.run(1);
+        if (f.ticker->isRinging()) {
+            f.ticker->StopAlarm();
+        }
+    }
+    EXPECT_EQ(f.started, (QStringList{"0 7:30 AM Every Day", "1 6:50 AM Every Day"}));
+    EXPECT_EQ(f.clockChanges, 1);
+    EXPECT_TRUE(f.missed.isEmpty());
+}
+
+// While ringing, a clock that jumps brings no second ring: what falls due within the late
+// ring's ten minutes goes in the ringing, as an alarm due while ringing always has; older
+// ones are missed.
+TEST_F(AlarmTickerTest, ClockJumpingWhileRingingGivesNoSecondRing) {
+    Fixture f;
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    for (const char* entry : {"7:30 AM;FREQ=Every Day", "7:33 AM;FREQ=Every Day",
+                              "7:45 AM;FREQ=Once", "8:00 AM;FREQ=Every Day"}) {
+        f.alarms.AddAlarmEntry(QLatin1String(entry));
+    }
+    f.run(3);
+    f.players.current()->setPosition(5);
+    f.clock.jumpBy(4 * 60 * 1000);
+    f.run(1);
+    EXPECT_TRUE(f.missed.isEmpty());
+    f.clock.jumpBy(30 * 60 * 1000);  // to 8:04
+    testing::internal::CaptureStderr();
+    f.run(1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missed alarm: 7:45 AM\n");
+    EXPECT_EQ(f.alarms.count(), 3);
+    f.clock.jumpBy(-40 * 60 * 1000);  // to 7:24, then on through 7:30
+    f.run(7 * 60);
+    EXPECT_TRUE(f.ticker->isRinging());
+    EXPECT_EQ(f.started.size(), 1);
+    EXPECT_EQ(f.players.opened().size(), 1);
+    EXPECT_EQ(f.clockChanges, 3);
+    EXPECT_EQ(f.ended, 0);
+    f.ticker->StopAlarm();
+    f.run(1);
+    EXPECT_EQ(f.ended, 1);
+}
+
+// New York, 8 March 2026: 1:59:59 EST is followed by 3:00:00 EDT. An alarm in the hour that
+// does not come rings at its end, once, with the alarm at 3:00 in the same ring.
+TEST_F(AlarmTickerTest, AlarmInTheSkippedHourRingsWhenItEnds) {
+    const LocalZone zone("America/New_York");
+    Fixture f;
+    f.clock.set(utcMs(2026, 3, 8, 6, 59, 50));
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("2:30 AM;FREQ=Every Sunday"));
+    f.alarms.AddAlarmEntry(QStringLiteral("3:00 AM;FREQ=Every Day"));
+    f.run(10);
+    EXPECT_FALSE(f.ticker->isRinging());
+    f.run(1);
+    EXPECT_EQ(f.started, QStringList{"0 2:30 AM Every Sunday"});
+    f.ticker->StopAlarm();
+    f.run(2 * 3600);
+    EXPECT_EQ(f.started.size(), 1);
+    EXPECT_TRUE(f.missed.isEmpty());
+}
+
+// New York, 1 November 2026: 1:59:59 EDT is followed by 1:00:00 EST. 1:30 rings the first
+// time only.
+TEST_F(AlarmTickerTest, AlarmInTheRepeatedHourRingsOnce) {
+    const LocalZone zone("America/New_York");
+    Fixture f;
+    f.clock.set(utcMs(2026, 11, 1, 5, 29, 50));
+    f.playlist.AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.alarms.AddAlarmEntry(QStringLiteral("1:30 AM;FREQ=Every Day"));
+    f.run(11);
+    EXPECT_EQ(f.started.size(), 1);
+    f.ticker->StopAlarm();
+    f.run(2 * 3600);
+    EXPECT_EQ(f.started.size(), 1);
+    EXPECT_TRUE(f.missed.isEmpty());
 }
 
 }  // namespace
