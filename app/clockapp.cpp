@@ -25,7 +25,13 @@ CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instance) {
-    CClockDlg dlg(ClockDlgEnvironment{});
+    ClockDlgEnvironment environment;
+    environment.makeNotifier = [] {
+        return makeDesktopNotifier(QStringLiteral("Tivora"),
+                                   QStringLiteral("org.tivora_clock.Tivora"));
+    };
+    environment.makeOutputVolume = [] { return makePulseOutputVolume(); };
+    CClockDlg dlg(std::move(environment));
     // Later starts in this directory are answered once the loop runs.
     instance.listen([&dlg](const QString& command) { return dlg.onInstanceCommand(command); });
     // Not exec(): a modal loop ends whenever the dialog is hidden, and "Min" hides it to the

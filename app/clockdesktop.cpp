@@ -1,6 +1,7 @@
-// The main window's part in the desktop session: starting hidden, and the commands a later
-// start in the same data directory passes on.
+// The main window's part in the desktop session: starting hidden, the commands a later start
+// in the same data directory passes on, start at login and the icon's menu.
 #include "app/clockdlg.h"
+#include "app/desktopsession.h"
 #include "platform/autostart.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,16 @@ void CClockDlg::addDesktopActions(QMenu& menu) {
     login->setCheckable(true);
     login->setChecked(Autostart().isEnabled());
     connect(login, &QAction::toggled, this, &CClockDlg::setStartAtLogin);
+    QAction* unmute = menu.addAction(QStringLiteral("Unmute for Alarms"));
+    unmute->setCheckable(true);
+    unmute->setChecked(m_desktop->unmuteForAlarms());
+    connect(unmute, &QAction::toggled, m_desktop.get(), &DesktopSession::setUnmuteForAlarms);
+}
+
+void CClockDlg::makeDesktopSession() {
+    m_desktop = std::make_unique<DesktopSession>(
+        *m_ticker, m_sDataDir, m_env.makeNotifier ? m_env.makeNotifier() : nullptr,
+        m_env.makeOutputVolume ? m_env.makeOutputVolume() : nullptr);
 }
 
 void CClockDlg::setStartAtLogin(bool on) {
@@ -75,6 +86,10 @@ void CClockDlg::makeTrayMenu() {
          [this, startsAtLogin] { setStartAtLogin(!startsAtLogin()); },
          {},
          startsAtLogin},
+        {QStringLiteral("Unmute for Alarms"),
+         [this] { m_desktop->setUnmuteForAlarms(!m_desktop->unmuteForAlarms()); },
+         {},
+         [this] { return m_desktop->unmuteForAlarms(); }},
         {},
         {QStringLiteral("Quit"), [this] { accept(); }, {}, {}},
     });

@@ -8,6 +8,8 @@
 #include "controls/sysbutton.h"
 #include "platform/clock.h"
 #include "platform/mediaplayer.h"
+#include "platform/notifier.h"
+#include "platform/outputvolume.h"
 #include "platform/randomsource.h"
 #include "platform/trayicon.h"
 #include "playlist/playlistdlg.h"
@@ -19,6 +21,7 @@
 #include <QFont>
 #include <QPoint>
 
+class DesktopSession;
 class QMenu;
 
 #include <functional>
@@ -32,6 +35,10 @@ struct ClockDlgEnvironment {
     MediaPlayerFactory playerFactory;
     RandomSource* random = nullptr;
     std::function<std::unique_ptr<TrayIcon>()> makeTray;
+    // Unlike the rest, unset means none: a test never posts to the desktop or turns its
+    // volume up.
+    std::function<std::unique_ptr<Notifier>()> makeNotifier;
+    std::function<std::unique_ptr<OutputVolume>()> makeOutputVolume;
 };
 
 // The main window: the clock face, the command buttons, the one-second tick, and the owner
@@ -65,6 +72,7 @@ public:
     void addDesktopActions(QMenu& menu);
     void setStartAtLogin(bool on);
     void makeTrayMenu();
+    void makeDesktopSession();
     void UpdatePosition();
 
     COrvButton& playListButton() { return m_btnPlayList; }
@@ -82,6 +90,7 @@ public:
     CTitle& titleWindow() { return m_wndTitle; }
     CPosTime& positionWindow() { return m_wndPosTime; }
     AlarmTicker& ticker() { return *m_ticker; }
+    DesktopSession& desktop() { return *m_desktop; }
     TrayIcon& tray() { return *m_tray; }
 
     // The band that drags the window: x 0..W-32 and y 0..19, both ends included.
@@ -139,6 +148,7 @@ private:
     CPosTime m_wndPosTime;
     std::unique_ptr<AlarmTicker> m_ticker;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<DesktopSession> m_desktop;
 
     Settings m_settings;
     QString m_sDataDir;

@@ -54,8 +54,9 @@ private Q_SLOTS:
 
     void idleMenuHoldsItsItemsWithTheAlarmItemsOff() {
         auto dlg = open();
-        QCOMPARE(m_tray->menu(), QStringList({"Show", "Stop Alarm (off)", "Snooze (off)", "",
-                                              "[ ] Start at Login", "", "Quit"}));
+        QCOMPARE(m_tray->menu(),
+                 QStringList({"Show", "Stop Alarm (off)", "Snooze (off)", "", "[ ] Start at Login",
+                              "[x] Unmute for Alarms", "", "Quit"}));
         QVERIFY(!m_tray->choose("Stop Alarm"));
     }
 

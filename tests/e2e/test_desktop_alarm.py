@@ -1,0 +1,91 @@
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import NULL_SINK, E2ETestCase, faketime_env, wait_for, write_tone_wav  # noqa: E402
+
+FAKE_START = "2026-12-11 07:29:53"
+SYSTEM_PYTHON = "/usr/bin/python3"  # where Debian's python3-dbusmock lives
+BUS = ["--dest", "org.freedesktop.Notifications", "--object-path",
+       "/org/freedesktop/Notifications"]
+
+
+@unittest.skipUnless(os.path.exists(SYSTEM_PYTHON), "needs Debian's python3")
+class DesktopAlarm(E2ETestCase):
+    """A ringing alarm on a desktop with a notification service and a muted output."""
+    sound = True
+
+    def setUp(self):
+        super().setUp()
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.display.procs.append(bus)
+        self.display.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        self.log = os.path.join(self.display.tmp, "notifications.log")
+        self.display.spawn([SYSTEM_PYTHON, "-m", "dbusmock", "--template", "notification_daemon",
+                            "-l", self.log])
+        wait_for(lambda: "true" in self.display.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.Notifications"],
+            check=False), what="the notification service")
+
+    def test_notice_snooze_and_a_muted_output_raised_then_put_back(self):
+        self.display.run(["pactl", "set-sink-mute", NULL_SINK, "1"])
+        self.display.run(["pactl", "set-sink-volume", NULL_SINK, "10%"])
+        self._ring()
+        notice = wait_for(lambda: self._calls("Notify"), what="the notice")[0]
+        for part in ('"Tivora"', '"org.tivora_clock.Tivora"', '"Alarm 7:30 AM"',
+                     '["stop", "Stop Alarm", "snooze", "Snooze"]'):
+            self.assertIn(part, notice)
+        self.assertRegex(notice, r'"urgency": (dbus\.Byte\()?2')
+        wait_for(lambda: self._output() == (False, [50, 50]), what="the output at 50 %")
+        self.assertIn('media.role = "alarm"', self.display.run(["pactl", "list", "sink-inputs"]))
+
+        self._action(1, "snooze")
+        wait_for(lambda: not self.display.sink_inputs(), what="the alarm silent")
+        wait_for(lambda: self._calls("CloseNotification"), what="the notice closed")
+        wait_for(lambda: self._output() == (True, [10, 10]), what="the output as it was")
+
+    def test_the_notices_stop_ends_the_ringing(self):
+        self._ring()
+        wait_for(lambda: self._calls("Notify"), what="the notice")
+        self._action(1, "stop")
+        wait_for(lambda: not self.display.sink_inputs(), what="the alarm silent")
+        # The ringing, and with it the notice, ends on the tick after the player closes.
+        wait_for(lambda: self._calls("CloseNotification") == ["CloseNotification 1"],
+                 what="the notice closed")
+
+    def _ring(self):
+        track = os.path.join(self.data_dir, "Wake Up.wav")
+        write_tone_wav(track, 30.0)
+        self.write("orvik.pl", f"FILE={track}\r\n")
+        self.write("orvik.al", "TIME=7:30 AM;FREQ=Once\r\n")
+        recorder = self.display.record()
+        self.addCleanup(recorder.close)
+        self.app = self.start(extra_env=faketime_env(start=FAKE_START))
+        self.app.window("Tivora")
+        recorder.wait_sound(timeout=30)
+
+    def _calls(self, method):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log) as f:
+            return [line.split(" ", 1)[1].strip() for line in f
+                    if line.split(" ")[1:2] == [method]]
+
+    def _action(self, notice, key):
+        self.display.run(["gdbus", "call", "--session", *BUS, "--method",
+                          "org.freedesktop.DBus.Mock.EmitSignal", "org.freedesktop.Notifications",
+                          "ActionInvoked", "us", f"[<uint32 {notice}>, <'{key}'>]"])
+
+    def _output(self):
+        mute = self.display.run(["pactl", "get-sink-mute", NULL_SINK])
+        volume = self.display.run(["pactl", "get-sink-volume", NULL_SINK])
+        return "yes" in mute, [int(p) for p in re.findall(r"(\d+)%", volume)]
+
+
+if __name__ == "__main__":
+    unittest.main()
