@@ -5,7 +5,9 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import NULL_SINK, E2ETestCase, faketime_env, wait_for, write_tone_wav  # noqa: E402
+import test_clock_jumps as jumps  # noqa: E402
+from harness import (FAKETIME_LIB, NULL_SINK, E2ETestCase, faketime_env, wait_for,  # noqa: E402
+                     write_tone_wav)
 
 FAKE_START = "2026-12-11 07:29:53"
 SYSTEM_PYTHON = "/usr/bin/python3"  # where Debian's python3-dbusmock lives
@@ -57,6 +59,38 @@ class DesktopAlarm(E2ETestCase):
         # The ringing, and with it the notice, ends on the tick after the player closes.
         wait_for(lambda: self._calls("CloseNotification") == ["CloseNotification 1"],
                  what="the notice closed")
+
+    def test_closing_the_clock_while_it_rings_puts_the_output_back(self):
+        self.display.run(["pactl", "set-sink-mute", NULL_SINK, "1"])
+        self.display.run(["pactl", "set-sink-volume", NULL_SINK, "10%"])
+        self._ring()
+        wait_for(lambda: self._output() == (False, [50, 50]), what="the output at 50 %")
+        x, y, _, _ = self.app.geometry(self.app.window("Tivora"))
+        self.display.click(x + 30, y + 60)
+        self.display.key("Escape")
+        self.assertEqual(self.app.wait_exit(), 0)
+        self.assertEqual(self._output(), (True, [10, 10]))
+
+    def test_an_alarm_slept_through_is_reported_missed(self):
+        self.write("orvik.al", "TIME=7:30 AM;FREQ=Once\r\n")
+        self.clock_file = os.path.join(self.display.tmp, "faketime.rc")
+        self._set_clock("2026-12-11 07:20:00")
+        self.app = self.start(extra_env={
+            "LD_PRELOAD": FAKETIME_LIB, "FAKETIME_TIMESTAMP_FILE": self.clock_file,
+            "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": "UTC"})
+        self.window = self.app.window("Tivora")
+        self._see_minute("2026-12-11 07:25:58")
+        self._set_clock("2026-12-11 07:45:10")
+        notice = wait_for(lambda: self._calls("Notify"), what="the missed notice")[0]
+        self.assertIn('"Missed alarm: 7:30 AM"', notice)
+        self.assertIn("[]", notice)  # nothing to stop or snooze
+        self.assertFalse(self.display.sink_inputs())
+
+    # The wall clock moved by hand, as the clock-jump tests do.
+    _set_clock = jumps.ClockJumps._set_clock
+    _see_minute = jumps.ClockJumps._see_minute
+    _face = jumps.ClockJumps._face
+    _steady_face = jumps.ClockJumps._steady_face
 
     def _ring(self):
         track = os.path.join(self.data_dir, "Wake Up.wav")
