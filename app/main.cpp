@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
     // Two copies in one directory would ring the same alarms and rewrite the same files.
     SingleInstance instance(QDir::currentPath());
     if (!instance.acquire()) {
+        if (request.hidden) {
+            return 0;  // a start at login finds the clock already running: leave it be
+        }
         QCoreApplication core(argc, argv);
         QString message;
         const int code = exitCodeOfReply(instance.send(instanceCommandOf(request.action)), message);

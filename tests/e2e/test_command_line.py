@@ -98,6 +98,9 @@ class HiddenStart(CommandLineCase):
             ["xdotool", "search", "--all", "--pid", str(app.proc.pid), "--name", "^Tivora$"],
             check=False).split(), what="the main window")[0]
         wait_for(lambda: self.display.wm_state(main) == "Iconic", what="the window minimised")
+        # A second start at login leaves the running clock out of sight.
+        self.assertEqual(self.tivora("--hidden"), (0, "", ""))
+        self.assertEqual(self.display.wm_state(main), "Iconic")
         self.assertEqual(self.tivora("--show"), (0, "", ""))
         wait_for(lambda: self.display.wm_state(main) == "Normal", what="the window shown")
 

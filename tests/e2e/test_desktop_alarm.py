@@ -15,7 +15,12 @@ BUS = ["--dest", "org.freedesktop.Notifications", "--object-path",
        "/org/freedesktop/Notifications"]
 
 
-@unittest.skipUnless(os.path.exists(SYSTEM_PYTHON), "needs Debian's python3")
+def have_dbusmock():
+    return os.path.exists(SYSTEM_PYTHON) and subprocess.run(
+        [SYSTEM_PYTHON, "-c", "import dbusmock"], capture_output=True).returncode == 0
+
+
+@unittest.skipUnless(have_dbusmock(), "needs python3-dbusmock (tools/deps.sh --test)")
 class DesktopAlarm(E2ETestCase):
     """A ringing alarm on a desktop with a notification service and a muted output."""
     sound = True
