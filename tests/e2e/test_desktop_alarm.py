@@ -76,6 +76,15 @@ class DesktopAlarm(E2ETestCase):
         self.assertEqual(self.app.wait_exit(), 0)
         self.assertEqual(self._output(), (True, [10, 10]))
 
+    def test_the_end_of_the_playlist_puts_the_output_back_and_closes_the_notice(self):
+        self.display.run(["pactl", "set-sink-mute", NULL_SINK, "1"])
+        self.display.run(["pactl", "set-sink-volume", NULL_SINK, "10%"])
+        self._ring(seconds=5.0)
+        wait_for(lambda: self._output() == (False, [50, 50]), what="the output at 50 %")
+        wait_for(lambda: self._calls("CloseNotification"), what="the notice closed")
+        wait_for(lambda: self._output() == (True, [10, 10]), what="the output as it was")
+        self.assertIsNone(self.app.proc.poll())
+
     def test_an_alarm_slept_through_is_reported_missed(self):
         self.write("orvik.al", "TIME=7:30 AM;FREQ=Once\r\n")
         self.clock_file = os.path.join(self.display.tmp, "faketime.rc")
@@ -97,9 +106,9 @@ class DesktopAlarm(E2ETestCase):
     _face = jumps.ClockJumps._face
     _steady_face = jumps.ClockJumps._steady_face
 
-    def _ring(self):
+    def _ring(self, seconds=30.0):
         track = os.path.join(self.data_dir, "Wake Up.wav")
-        write_tone_wav(track, 30.0)
+        write_tone_wav(track, seconds)
         self.write("orvik.pl", f"FILE={track}\r\n")
         self.write("orvik.al", "TIME=7:30 AM;FREQ=Once\r\n")
         recorder = self.display.record()
