@@ -1,13 +1,18 @@
 #include "app/clockapp.h"
 
 #include "app/clockdlg.h"
+#include "app/commandline.h"
+#include "platform/singleinstance.h"
 
 #include <QFont>
 
 CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("Tivora"));
+    // One name for the desktop: the menu entry's id, the window class (X11 takes it from the
+    // application name) and the icon, so a dock shows Tivora's icon and groups its windows.
+    setApplicationName(QStringLiteral("org.tivora_clock.Tivora"));
+    setApplicationDisplayName(QStringLiteral("Tivora"));
     setApplicationVersion(QStringLiteral(TIVORA_VERSION));
-    setDesktopFileName(QStringLiteral("tivora"));
+    setDesktopFileName(QStringLiteral("org.tivora_clock.Tivora"));
     setQuitOnLastWindowClosed(false);
     // The windows' fixed layouts were drawn for a narrow 8-point dialog font; Liberation Sans
     // has its widths, where the desktop's default face may be too wide for them.
@@ -19,12 +24,24 @@ CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(dialogFont);
 }
 
-int CClockApp::InitInstance() {
-    CClockDlg dlg(ClockDlgEnvironment{});
+int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instance) {
+    ClockDlgEnvironment environment;
+    environment.makeNotifier = [] {
+        return makeDesktopNotifier(QStringLiteral("Tivora"),
+                                   QStringLiteral("org.tivora_clock.Tivora"));
+    };
+    environment.makeOutputVolume = [] { return makePulseOutputVolume(); };
+    CClockDlg dlg(std::move(environment));
+    // Later starts in this directory are answered once the loop runs.
+    instance.listen([&dlg](const QString& command) { return dlg.onInstanceCommand(command); });
     // Not exec(): a modal loop ends whenever the dialog is hidden, and "Min" hides it to the
     // notification area. Only the dialog's own end (x, Escape, Enter, Close) ends the program.
     connect(&dlg, &QDialog::finished, this, &QCoreApplication::quit);
-    dlg.show();
+    if (request.hidden) {
+        dlg.startHidden();
+    } else {
+        dlg.show();
+    }
     exec();
     return 0;
 }

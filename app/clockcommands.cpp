@@ -206,6 +206,8 @@ void CClockDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("&About Tivora v2..."), this, &CClockDlg::onAbout);
     menu.addSeparator();
+    addDesktopActions(menu);
+    menu.addSeparator();
     menu.addAction(QStringLiteral("&Close"), this, &QDialog::reject);
     menu.exec(event->globalPos());
 }

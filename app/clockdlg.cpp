@@ -1,5 +1,6 @@
 #include "app/clockdlg.h"
 
+#include "app/desktopsession.h"
 #include "app/timetexts.h"
 #include "controls/skin.h"
 #include "platform/gstplayer.h"
@@ -91,6 +92,8 @@ void CClockDlg::OnInitDialog() {
     makeDisplays();
     connectCommands();
     m_tray->setActivationHandler([this] { restoreFromTray(); });
+    makeDesktopSession();
+    makeTrayMenu();
     m_timer.start();
     update();
 }

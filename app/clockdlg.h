@@ -9,6 +9,8 @@
 #include "controls/sysbutton.h"
 #include "platform/clock.h"
 #include "platform/mediaplayer.h"
+#include "platform/notifier.h"
+#include "platform/outputvolume.h"
 #include "platform/randomsource.h"
 #include "platform/sleepinhibitor.h"
 #include "platform/trayicon.h"
@@ -21,6 +23,9 @@
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
+
+class DesktopSession;
+class QMenu;
 
 #include <functional>
 #include <memory>
@@ -35,6 +40,10 @@ struct ClockDlgEnvironment {
     std::function<std::unique_ptr<TrayIcon>()> makeTray;
     std::function<std::unique_ptr<WakeTimer>()> makeWakeTimer;
     std::function<std::unique_ptr<SleepInhibitor>()> makeSleepInhibitor;
+    // Unlike the rest, unset means none: a test never posts to the desktop or turns its
+    // volume up.
+    std::function<std::unique_ptr<Notifier>()> makeNotifier;
+    std::function<std::unique_ptr<OutputVolume>()> makeOutputVolume;
 };
 
 // The main window: the clock face, the command buttons, the one-second tick, and the owner
@@ -60,6 +69,15 @@ public:
     void onOptions();
     // Brings the windows back from the notification area, as a click on its icon does.
     void restoreFromTray();
+    // A start at login: in the notification area, or minimised where there is none.
+    void startHidden();
+    // A command from a later start in the same data directory; returns the reply.
+    QString onInstanceCommand(const QString& command);
+    // The items of the desktop session in a menu: "Start at Login".
+    void addDesktopActions(QMenu& menu);
+    void setStartAtLogin(bool on);
+    void makeTrayMenu();
+    void makeDesktopSession();
     void UpdatePosition();
 
     COrvButton& playListButton() { return m_btnPlayList; }
@@ -77,6 +95,7 @@ public:
     CTitle& titleWindow() { return m_wndTitle; }
     CPosTime& positionWindow() { return m_wndPosTime; }
     AlarmTicker& ticker() { return *m_ticker; }
+    DesktopSession& desktop() { return *m_desktop; }
     TrayIcon& tray() { return *m_tray; }
 
     // The band that drags the window: x 0..W-32 and y 0..19, both ends included.
@@ -138,6 +157,7 @@ private:
     std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
     std::unique_ptr<WakeGuard> m_wakeGuard;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<DesktopSession> m_desktop;
 
     Settings m_settings;
     QString m_sDataDir;

@@ -1,6 +1,28 @@
 #include "app/clockapp.h"
+#include "app/commandline.h"
+#include "platform/singleinstance.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+void printError(const QString& message) {
+    std::fprintf(stderr, "tivora: %s\n", message.toLocal8Bit().constData());
+}
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The list windows hang below the main window, which Wayland does not let a program
@@ -9,6 +31,43 @@ int main(int argc, char** argv) {
         !std::getenv("QT_QPA_PLATFORM")) {
         setenv("QT_QPA_PLATFORM", "xcb", 0);
     }
+    // Before any application object: --help, --version and commands for a running copy
+    // need no display.
+    const StartRequest request = parseCommandLine(argumentsOf(argc, argv));
+    switch (request.action) {
+        case StartAction::Help:
+        case StartAction::Version:
+            std::fputs(request.text.toLocal8Bit().constData(), stdout);
+            return 0;
+        case StartAction::Error:
+            printError(request.text);
+            return 1;
+        default:
+            break;
+    }
+
+    // Two copies in one directory would ring the same alarms and rewrite the same files.
+    SingleInstance instance(QDir::currentPath());
+    if (!instance.acquire()) {
+        if (request.hidden) {
+            return 0;  // a start at login finds the clock already running: leave it be
+        }
+        QCoreApplication core(argc, argv);
+        QString message;
+        const int code = exitCodeOfReply(instance.send(instanceCommandOf(request.action)), message);
+        if (!message.isEmpty()) {
+            printError(message);
+        }
+        return code;
+    }
+    if (request.action != StartAction::Run) {
+        printError(QStringLiteral("No copy of Tivora is running in %1.").arg(QDir::currentPath()));
+        return 1;
+    }
+    // The window class's instance half, which X11 takes from the program's file name.
+    if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) {
+        qputenv("RESOURCE_NAME", "org.tivora_clock.Tivora");
+    }
     CClockApp app(argc, argv);
-    return app.InitInstance();
+    return app.InitInstance(request, instance);
 }

@@ -4,7 +4,7 @@
 #include "controls/screencentre.h"
 #include "options/optionvalues.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QShowEvent>
 
@@ -76,7 +76,7 @@ void COptionsDlg::accept() {
                                    m_dlgColors->colourTexts()};
     const std::optional<Settings> confirmed = optionsResult(controls);
     if (!confirmed) {
-        QMessageBox::information(this, QCoreApplication::applicationName(),
+        QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
                                  QStringLiteral("Transparency must be between 0 and 255."));
         return;
     }

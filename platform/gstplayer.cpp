@@ -25,6 +25,17 @@ constexpr guint kPlayFlagSoftVolume = 1u << 4;
 constexpr int kProgressCheckMs = 1000;
 constexpr int kStillChecksToFail = 10;
 
+// The sound server may treat an alarm apart from music (its own volume, no ducking, a
+// speaker rather than a headset): say what this is.
+void tagAlarmRole(GstElement* sink) {
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "stream-properties")) {
+        GstStructure* props =
+            gst_structure_new("props", "media.role", G_TYPE_STRING, "alarm", nullptr);
+        g_object_set(sink, "stream-properties", props, nullptr);
+        gst_structure_free(props);
+    }
+}
+
 // The sound goes out in 50 ms segments, not 10 ms ones: a fifth of the wake-ups in the
 // sink's thread and the sound server's while music plays, for a delay nobody hears from a
 // clock. Set as the sink joins the pipeline, before it opens the device.
@@ -32,6 +43,7 @@ void widenSinkSegments(GstBin*, GstBin*, GstElement* element, gpointer) {
     if (GST_IS_AUDIO_BASE_SINK(element)) {
         g_object_set(element, "buffer-time", gint64(500000), "latency-time", gint64(50000),
                      nullptr);
+        tagAlarmRole(element);
     }
 }
 

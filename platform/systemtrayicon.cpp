@@ -1,5 +1,6 @@
 #include "platform/trayicon.h"
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -21,16 +22,41 @@ public:
                                  activated();
                              }
                          });
+        m_menu = std::make_unique<QMenu>();
+        QObject::connect(m_menu.get(), &QMenu::aboutToShow, [this] { fillMenu(); });
+        m_tray->setContextMenu(m_menu.get());
         m_tray->show();
     }
 
-    void remove() override { m_tray.reset(); }
+    void remove() override {
+        m_tray.reset();
+        m_menu.reset();
+    }
     bool isShown() const override { return m_tray != nullptr; }
 
 private:
+    void fillMenu() {
+        m_menu->clear();
+        for (const TrayMenuItem& item : menuItems()) {
+            if (item.text.isEmpty()) {
+                m_menu->addSeparator();
+                continue;
+            }
+            QAction* action = m_menu->addAction(item.text);
+            action->setEnabled(!item.enabled || item.enabled());
+            action->setCheckable(bool(item.checked));
+            action->setChecked(item.checked && item.checked());
+            // Queued: an item may remove this icon, and with it the menu that is running.
+            QObject::connect(
+                action, &QAction::triggered, m_menu.get(), [run = item.run] { run(); },
+                Qt::QueuedConnection);
+        }
+    }
+
     QIcon m_icon;
     QString m_tip;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<QMenu> m_menu;
 };
 
 }  // namespace

@@ -3,10 +3,22 @@
 #include <QIcon>
 #include <QString>
 
+#include <QList>
+
 #include <functional>
 #include <memory>
 
-// The notification-area icon. Only a left click does anything: it brings the windows back.
+// One item of the icon's menu. Its state is asked for each time the menu opens, so the menu
+// tells how things stand then.
+struct TrayMenuItem {
+    QString text;  // empty: a separator
+    std::function<void()> run;
+    std::function<bool()> enabled;  // unset: always enabled
+    std::function<bool()> checked;  // unset: not a check item
+};
+
+// The notification-area icon. A left click brings the windows back; a right click opens the
+// icon's menu.
 class TrayIcon {
 public:
     virtual ~TrayIcon() = default;
@@ -18,6 +30,8 @@ public:
     virtual bool isShown() const = 0;
 
     void setActivationHandler(std::function<void()> handler) { m_onLeftClick = std::move(handler); }
+    void setMenu(QList<TrayMenuItem> items) { m_menu = std::move(items); }
+    const QList<TrayMenuItem>& menuItems() const { return m_menu; }
 
 protected:
     void activated() {
@@ -28,6 +42,7 @@ protected:
 
 private:
     std::function<void()> m_onLeftClick;
+    QList<TrayMenuItem> m_menu;
 };
 
 // The desktop's own notification area, through Qt (StatusNotifierItem or XEmbed).

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
-    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libpulse-dev
     # playback of MP3, WAV and WMA
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
     gstreamer1.0-libav gstreamer1.0-pulseaudio
@@ -25,6 +25,8 @@ for group in "$@"; do
                 trayer pulseaudio pulseaudio-utils faketime ffmpeg procps
                 # waking: capabilities, and a private system bus with a mock logind
                 libcap2-bin util-linux dbus-daemon libglib2.0-bin python3-dbusmock
+                # a private session bus with a mock notification service
+                dbus
                 # the package and its desktop metadata
                 dpkg-dev appstream desktop-file-utils
                 # sanitizer and fuzzing runtimes

@@ -342,7 +342,7 @@ class Display:
                 return line.split(":", 1)[1].strip()
         return None
 
-    def tray_icons(self, wm_class="tivora"):
+    def tray_icons(self, wm_class="org.tivora_clock.Tivora"):
         """(id, x, y, width, height) of each window of `wm_class` embedded in trayer."""
         icons, panel_depth = [], None
         for line in self.run(["xwininfo", "-root", "-tree"]).splitlines():

@@ -21,7 +21,7 @@ class Package(unittest.TestCase):
         desktop = configparser.ConfigParser(interpolation=None)
         desktop.read("/usr/share/applications/org.tivora_clock.Tivora.desktop")
         command = shlex.split(desktop["Desktop Entry"]["Exec"])
-        self.assertTrue(os.path.exists("/usr/share/icons/hicolor/48x48/apps/tivora.png"))
+        self.assertTrue(os.path.exists("/usr/share/icons/hicolor/48x48/apps/org.tivora_clock.Tivora.png"))
 
         display = Display()
         self.addCleanup(display.close)

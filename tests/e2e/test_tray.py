@@ -1,6 +1,5 @@
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -36,13 +35,12 @@ class WithTray(E2ETestCase):
         self.assertIsNone(app.proc.poll(), "hiding the main window ended the program")
 
         _, ix, iy, iw, ih = icons[0]
-        self.display.click(ix + iw // 2, iy + ih // 2, button=3)
-        # Nothing follows a right click, so there is nothing to wait for but a while.
-        deadline = time.monotonic() + 1.0
-        while time.monotonic() < deadline:
-            self.assertEqual(self.display.map_state(main), "IsUnMapped")
-            self.assertEqual(len(self.display.tray_icons()), 1)
-            time.sleep(0.1)
+        # A right click opens the icon's menu and brings nothing back.
+        before = self._open_menu(app, icons[0])
+        self.assertEqual(self.display.map_state(main), "IsUnMapped")
+        self.assertEqual(len(self.display.tray_icons()), 1)
+        self.display.key("Escape")
+        wait_for(lambda: self._shown(app) == before, what="the menu closed")
 
         self.display.click(ix + iw // 2, iy + ih // 2)
         for window in (main, playlist):
@@ -56,6 +54,59 @@ class WithTray(E2ETestCase):
         self.display.click(x + 30, y + 60)
         self.display.key("Escape")
         self.assertEqual(app.wait_exit(), 0)
+
+
+    def test_the_icons_menu_starts_at_login_shows_and_quits(self):
+        self.write("orvik.con", "MINTT=1\r\n")
+        self.display.env["XDG_CONFIG_HOME"] = os.path.join(self.display.tmp, "config")
+        entry = os.path.join(self.display.tmp, "config", "autostart",
+                             "org.tivora_clock.Tivora.desktop")
+        app = self.start()
+        main = app.window("Tivora")
+        x, y, _, _ = app.geometry(main)
+        self.display.click(x + MIN[0], y + MIN[1])
+        icon = wait_for(self.display.tray_icons, what="the icon in the tray")[0]
+
+        # Show, Stop Alarm and Snooze (off while nothing rings, so skipped), Start at Login.
+        self._choose(app, icon, "Down", "Down", "Return")
+        wait_for(lambda: os.path.exists(entry), what="the autostart entry")
+
+        self._choose(app, icon, "Down", "Return")
+        wait_for(lambda: self.display.map_state(main) == "IsViewable", what="the window shown")
+        wait_for(lambda: not self.display.tray_icons(), what="the icon removed")
+
+        self.display.click(x + MIN[0], y + MIN[1])
+        icon = wait_for(self.display.tray_icons, what="the icon back in the tray")[0]
+        self._choose(app, icon, "Up", "Return")  # the last item: Quit
+        self.assertEqual(app.wait_exit(), 0)
+
+    def _shown(self, app):
+        out = self.display.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                str(app.proc.pid)], check=False)
+        return len(out.split())
+
+    def _open_menu(self, app, icon):
+        """Right-clicks the icon until its menu, a window of the program's own, shows. A click
+        that comes while the last menu is still closing is lost; a person would click again."""
+        _, ix, iy, iw, ih = icon
+        before = self._shown(app)
+
+        def opened():
+            if self._shown(app) > before:
+                return True
+            # Off the spot of the last click: a move to where the pointer is never ends.
+            self.menus_opened = getattr(self, "menus_opened", 0) + 1
+            self.display.click(ix + iw // 2 - 2 + self.menus_opened % 2 * 4, iy + ih // 2,
+                               button=3)
+            return False
+        wait_for(opened, what="the icon's menu", interval=1.0)
+        return before
+
+    def _choose(self, app, icon, *keys):
+        before = self._open_menu(app, icon)
+        self.display.key(*keys)
+        wait_for(lambda: app.proc.poll() is not None or self._shown(app) <= before,
+                 what="the menu closed")
 
 
 class WithoutTray(E2ETestCase):

@@ -177,7 +177,8 @@ private Q_SLOTS:
         const QPoint at(60, 60);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, dlg->mapToGlobal(at));
         QApplication::sendEvent(dlg.get(), &event);
-        QCOMPARE(items, QStringList({"&About Tivora v2...", "", "&Close"}));
+        QCOMPARE(items, QStringList({"&About Tivora v2...", "", "Start at Login",
+                                     "Unmute for Alarms", "", "&Close"}));
         QVERIFY(dlg->aboutWindow().isVisible());
         QVERIFY(dlg->isVisible());  // About does not end the program; Close would
     }

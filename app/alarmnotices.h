@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/notifier.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// Tells the desktop when an alarm rings, with Stop Alarm and Snooze on the notice, takes the
+// notice down when the ringing ends, and reports alarms that were missed.
+class AlarmNotices : public QObject {
+    Q_OBJECT
+public:
+    AlarmNotices(Notifier& notifier, std::function<void()> stopAlarm, std::function<void()> snooze,
+                 QObject* parent = nullptr);
+
+    void ringingStarted(int row, const QString& time, const QString& freq);
+    void ringingEnded();
+    void alarmMissed(const QString& time);
+
+private:
+    void onAction(quint32 handle, const QString& key);
+
+    Notifier& m_notifier;
+    std::function<void()> m_stopAlarm;
+    std::function<void()> m_snooze;
+    quint32 m_ringing = 0;  // the notice of the alarm that rings, or 0
+};

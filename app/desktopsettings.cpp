@@ -1,0 +1,33 @@
+#include "app/desktopsettings.h"
+
+#include "platform/datafile.h"
+
+#include <QFile>
+
+namespace {
+constexpr char kUnmuteKey[] = "UNMUTEFORALARMS=";
+}
+
+DesktopSettings DesktopSettings::load(const QString& path) {
+    DesktopSettings settings;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return settings;
+    }
+    for (const QByteArray& line : splitFileLines(file.read(64 * 1024))) {
+        const QByteArray key(kUnmuteKey);
+        if (line.size() > key.size() &&
+            line.left(key.size()).compare(key, Qt::CaseInsensitive) == 0) {
+            const QByteArray value = line.mid(key.size()).trimmed();
+            if (value == "0" || value == "1") {
+                settings.unmuteForAlarms = value == "1";
+            }
+        }
+    }
+    return settings;
+}
+
+bool DesktopSettings::save(const QString& path) const {
+    return replaceFileContents(path,
+                               QByteArray(kUnmuteKey) + (unmuteForAlarms ? "1" : "0") + "\r\n");
+}

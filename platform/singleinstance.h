@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+
+// One copy of the program per data directory. The first start takes a lock named after the
+// directory and listens on a local socket beside it; a later start finds the lock held and
+// sends its command line over the socket instead. Works without any message bus.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // An empty `runtimeDir` means the user's runtime directory.
+    explicit SingleInstance(const QString& dataDir, const QString& runtimeDir = {},
+                            QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this copy now owns the directory. A lock that a crashed copy left behind is
+    // taken over. Needs no application object.
+    bool acquire();
+    // Answers each command a later start sends with the handler's reply; after acquire(),
+    // once the application object exists. A socket a crashed copy left is replaced.
+    bool listen(std::function<QString(const QString&)> handler);
+    // Asks the copy that owns the directory; nothing when no copy answers in time.
+    std::optional<QString> send(const QString& command, int timeoutMs = 5000) const;
+
+    QString socketPath() const { return m_socketPath; }
+    // The same for every spelling of one directory (relative, links, trailing slash).
+    static QString keyOf(const QString& dataDir);
+    static QString userRuntimeDir();
+
+private:
+    void serveNext();
+
+    QString m_socketPath;
+    QLockFile m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+    std::function<QString(const QString&)> m_handler;
+};

@@ -1,0 +1,115 @@
+#include "platform/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "singleinstance_test";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+        ASSERT_TRUE(m_runtime.isValid());
+        ASSERT_TRUE(m_data.isValid());
+    }
+
+    QString runtime() const { return m_runtime.path(); }
+    QString data() const { return m_data.path(); }
+
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_data;
+};
+
+TEST_F(SingleInstanceTest, EverySpellingOfADirectoryHasOneKey) {
+    QDir(data()).mkdir(QStringLiteral("sub"));
+    const QString link = runtime() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(data(), link));
+    const QString key = SingleInstance::keyOf(data());
+    EXPECT_EQ(SingleInstance::keyOf(data() + QStringLiteral("/")), key);
+    EXPECT_EQ(SingleInstance::keyOf(data() + QStringLiteral("/sub/..")), key);
+    EXPECT_EQ(SingleInstance::keyOf(link), key);
+    EXPECT_NE(SingleInstance::keyOf(data() + QStringLiteral("/sub")), key);
+}
+
+TEST_F(SingleInstanceTest, OneOwnerPerDirectoryAndOthersBesideIt) {
+    SingleInstance first(data(), runtime());
+    SingleInstance second(data(), runtime());
+    QTemporaryDir other;
+    SingleInstance elsewhere(other.path(), runtime());
+    EXPECT_TRUE(first.acquire());
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(elsewhere.acquire());
+}
+
+TEST_F(SingleInstanceTest, NobodyAnswersWhenNoCopyRuns) {
+    const SingleInstance lone(data(), runtime());
+    EXPECT_EQ(lone.send(QStringLiteral("show"), 200), std::nullopt);
+}
+
+TEST_F(SingleInstanceTest, TakesOverTheLockAndSocketOfACrashedCopy) {
+    SingleInstance probe(data(), runtime());
+    const QString socket = probe.socketPath();
+    // What a killed copy leaves: a lock held by a process that is gone, and a socket file
+    // nobody listens on.
+    const pid_t child = fork();
+    if (child == 0) {
+        SingleInstance crashed(data(), runtime());
+        const bool locked = crashed.acquire();
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(socket).constData(),
+                     sizeof(address.sun_path) - 1);
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        _exit(locked && bound ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(QFile::exists(socket));
+    ASSERT_TRUE(QFile::exists(socket + QStringLiteral(".lock")));
+
+    SingleInstance owner(data(), runtime());
+    ASSERT_TRUE(owner.acquire());
+    EXPECT_TRUE(owner.listen([](const QString&) { return QStringLiteral("ok"); }));
+}
+
+TEST_F(SingleInstanceTest, ALaterStartGetsTheOwnersReply) {
+    SingleInstance owner(data(), runtime());
+    ASSERT_TRUE(owner.acquire());
+    QStringList heard;
+    ASSERT_TRUE(owner.listen([&heard](const QString& command) {
+        heard << command;
+        return QStringLiteral("ok");
+    }));
+    // The sender blocks, so it runs on a thread of its own while this one serves.
+    auto reply = std::async(std::launch::async, [this] {
+        return SingleInstance(data(), runtime()).send(QStringLiteral("snooze"), 5000);
+    });
+    while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(reply.get(), std::optional<QString>(QStringLiteral("ok")));
+    EXPECT_EQ(heard, QStringList{QStringLiteral("snooze")});
+}
+
+}  // namespace
