@@ -9,8 +9,8 @@
 CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
     // One name for the desktop: the menu entry's id, the window class (X11 takes it from the
     // application name) and the icon, so a dock shows Tivora's icon and groups its windows.
+    // No display name: Qt would append it to every window's title ("Options — Tivora").
     setApplicationName(QStringLiteral("org.tivora_clock.Tivora"));
-    setApplicationDisplayName(QStringLiteral("Tivora"));
     setApplicationVersion(QStringLiteral(TIVORA_VERSION));
     setDesktopFileName(QStringLiteral("org.tivora_clock.Tivora"));
     setQuitOnLastWindowClosed(false);

@@ -4,7 +4,6 @@
 #include "controls/screencentre.h"
 #include "options/optionvalues.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QShowEvent>
 
@@ -76,7 +75,7 @@ void COptionsDlg::accept() {
                                    m_dlgColors->colourTexts()};
     const std::optional<Settings> confirmed = optionsResult(controls);
     if (!confirmed) {
-        QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
+        QMessageBox::information(this, QStringLiteral("Tivora"),
                                  QStringLiteral("Transparency must be between 0 and 255."));
         return;
     }

@@ -78,6 +78,9 @@ class Options(E2ETestCase):
         """Opens the options dialog on its "Window Colors" page, the focus on the tab."""
         self.display.click(x + OPTIONS[0], y + OPTIONS[1])
         dialog = app.window("Options")
+        # The title as the window manager shows it: the dialog's own, with nothing appended.
+        out = self.display.run(["xprop", "-id", dialog, "-notype", "_NET_WM_NAME"])
+        self.assertEqual(out.strip(), '_NET_WM_NAME = "Options"')
         self.display.key("ctrl+Tab")
         return dialog
 
