@@ -56,6 +56,32 @@ class DesktopAlarm(E2ETestCase):
         wait_for(lambda: self._calls("CloseNotification"), what="the notice closed")
         wait_for(lambda: self._output() == (True, [10, 10]), what="the output as it was")
 
+    def test_a_snoozed_alarm_rings_again_five_minutes_later(self):
+        track = os.path.join(self.data_dir, "Wake Up.wav")
+        write_tone_wav(track, 30.0)
+        self.write("orvik.pl", f"FILE={track}\r\n")
+        self.write("orvik.al", "TIME=7:30 AM;FREQ=Once\r\n")
+        self.clock_file = os.path.join(self.display.tmp, "faketime.rc")
+        self._set_clock(FAKE_START)
+        recorder = self.display.record()
+        self.addCleanup(recorder.close)
+        self.app = self.start(extra_env={
+            "LD_PRELOAD": FAKETIME_LIB, "FAKETIME_TIMESTAMP_FILE": self.clock_file,
+            "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": "UTC"})
+        self.app.window("Tivora")
+        recorder.wait_sound(timeout=30)
+        wait_for(lambda: self._calls("Notify"), what="the notice")
+
+        self._action(1, "snooze")
+        wait_for(lambda: not self.display.sink_inputs(), what="the alarm silent")
+        wait_for(lambda: self._calls("CloseNotification"), what="the notice closed")
+
+        # Just before the snooze's minute: it rings when the minute turns, as any alarm does.
+        self._set_clock("2026-12-11 07:34:56")
+        notices = wait_for(lambda: self._calls("Notify")[1:], what="the second notice")
+        self.assertIn('"Alarm 7:35 AM"', notices[0])
+        wait_for(self.display.sink_inputs, what="the alarm ringing again")
+
     def test_the_notices_stop_ends_the_ringing(self):
         self._ring()
         wait_for(lambda: self._calls("Notify"), what="the notice")
