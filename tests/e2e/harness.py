@@ -224,6 +224,7 @@ class Display:
                         HOME=self.tmp, LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("PULSE_SERVER", None)
+        self.start_session_bus()
         self.spawn(["openbox", "--sm-disable"])
         wait_for(lambda: window_manager_ready(self.run), what="the window manager")
         if sound:
@@ -242,6 +243,16 @@ class Display:
         path = os.path.join(directory, f"{len(self.logs) + 1:02d}-{name}.log")
         self.logs.append(path)
         return open(path, "wb")
+
+    def start_session_bus(self):
+        """A session bus of this display's own, as every desktop has. Without one, the first
+        program to look for it has libdbus start one through dbus-launch, tied to the X
+        display, which outlives the test and got in the way of the next virtual display."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               text=True)
+        self.procs.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
 
     def spawn(self, argv, **kwargs):
         if "stdout" in kwargs or "stderr" in kwargs:
