@@ -1,7 +1,10 @@
 #include "app/ticktimer.h"
 
 namespace {
-constexpr int kLateMs = 5;  // past the second, so a coarse clock never reads the old one
+// Past the second, so the tick never reads the second before: the timer runs on the
+// monotonic clock, which NTP's slewing lets drift from the wall clock by half a millisecond a
+// second at most. Every millisecond more is a millisecond later that an alarm sounds.
+constexpr int kLateMs = 1;
 }
 
 TickTimer::TickTimer(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {

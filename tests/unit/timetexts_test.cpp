@@ -21,11 +21,11 @@ TEST(TimeTexts, FormsAsTheClockAndAlarmsUseThem) {
 }
 
 TEST(TickTimer, TicksJustAfterTheSecondTurns) {
-    EXPECT_EQ(TickTimer::delayToNextTick(1000), 5);
-    EXPECT_EQ(TickTimer::delayToNextTick(1004), 1);
-    EXPECT_EQ(TickTimer::delayToNextTick(1005), 1000);
-    EXPECT_EQ(TickTimer::delayToNextTick(1999), 6);
-    EXPECT_EQ(TickTimer::delayToNextTick(1500), 505);
+    EXPECT_EQ(TickTimer::delayToNextTick(1000), 1);
+    EXPECT_EQ(TickTimer::delayToNextTick(1001), 1000);
+    EXPECT_EQ(TickTimer::delayToNextTick(1004), 997);
+    EXPECT_EQ(TickTimer::delayToNextTick(1999), 2);
+    EXPECT_EQ(TickTimer::delayToNextTick(1500), 501);
 }
 
 }  // namespace
