@@ -5,6 +5,7 @@
 #include "platform/singleinstance.h"
 
 #include <QFont>
+#include <QTimer>
 
 CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
     // One name for the desktop: the menu entry's id, the window class (X11 takes it from the
@@ -32,8 +33,11 @@ int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instanc
     };
     environment.makeOutputVolume = [] { return makePulseOutputVolume(); };
     CClockDlg dlg(std::move(environment));
-    // Later starts in this directory are answered once the loop runs.
-    instance.listen([&dlg](const QString& command) { return dlg.onInstanceCommand(command); });
+    // Later starts in this directory are answered once the loop runs, after the window is
+    // on its way: a sender keeps trying while the owner starts.
+    QTimer::singleShot(0, this, [&instance, &dlg] {
+        instance.listen([&dlg](const QString& command) { return dlg.onInstanceCommand(command); });
+    });
     // Not exec(): a modal loop ends whenever the dialog is hidden, and "Min" hides it to the
     // notification area. Only the dialog's own end (x, Escape, Enter, Close) ends the program.
     connect(&dlg, &QDialog::finished, this, &QCoreApplication::quit);

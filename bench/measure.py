@@ -59,6 +59,52 @@ def rss_mb(pid):
     return float("nan")
 
 
+def thread_cpu_seconds(pid):
+    """User plus system time of each live thread, by thread id; the main thread's id is the
+    process id."""
+    times = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            times[int(tid)] = (int(fields[11]) + int(fields[12])) / CLK_TCK
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return times
+
+
+MEMORY_KINDS = (  # (kind, test on a mapping's file name), first match wins
+    ("Qt", lambda n: n.startswith("libQt6") or "/qt6/" in n),
+    ("fonts", lambda n: n.startswith(("libfreetype", "libharfbuzz", "libfontconfig",
+                                      "libgraphite")) or n.endswith((".ttf", ".otf", ".pfb"))
+     or "-le64.cache-" in n),
+    ("GStreamer and GLib", lambda n: n.startswith(("libgst", "libgobject", "libglib", "libgmodule",
+                                                   "liborc", "libdw", "libelf", "libunwind",
+                                                   "libffi", "libbz2"))),
+    ("heap", lambda n: n in ("[heap]", "[anon]", "[stack]")),
+)
+
+
+def memory_by_kind(pid):
+    """Resident kB of each kind of mapping from /proc/PID/smaps, and the number of shared
+    libraries mapped."""
+    kinds, libraries, name = {}, set(), "[anon]"
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 5 and "-" in parts[0] and not parts[0].endswith(":"):
+                path = parts[5] if len(parts) > 5 else "[anon]"
+                name = os.path.basename(path) if "/" in path else path
+                if ".so" in name:
+                    libraries.add(name)
+            elif parts and parts[0] == "Rss:":
+                kind = next((k for k, test in MEMORY_KINDS if test(name)), None)
+                if kind is None:
+                    kind = "other libraries" if ".so" in name else "program and data"
+                kinds[kind] = kinds.get(kind, 0) + int(parts[1])
+    return kinds, len(libraries)
+
+
 def playlist_file(rows):
     return "".join(f"FILE=/home/listener/Music/Artist {i % 40}/Album {i // 12}/"
                    f"{i % 12 + 1:02d} - Track number {i}.mp3\r\n" for i in range(rows))
@@ -199,7 +245,8 @@ def measure_idle(display, args, seconds):
     bare = Program(display, [args.bare_window], display.tmp)
     watch.wait_new_window()
     time.sleep(SETTLE_SECONDS)
-    memory = {"tivora": rss_mb(tivora.pid), "bare": rss_mb(bare.pid)}
+    memory = {"tivora": rss_mb(tivora.pid), "bare": rss_mb(bare.pid),
+              "tivora_kinds": memory_by_kind(tivora.pid), "bare_kinds": memory_by_kind(bare.pid)}
     before = {"tivora": run_seconds(tivora.pid), "bare": run_seconds(bare.pid)}
     start = time.monotonic()
     time.sleep(seconds)
@@ -271,9 +318,13 @@ def measure_playing(args, seconds):
                  what="the play list to close")
         time.sleep(SETTLE_SECONDS)
         before = cpu_seconds(tivora.pid)
+        threads_before = thread_cpu_seconds(tivora.pid)
         start = time.monotonic()
         time.sleep(seconds)
-        tivora_cpu = (cpu_seconds(tivora.pid) - before) / (time.monotonic() - start) * 100
+        elapsed = time.monotonic() - start
+        tivora_cpu = (cpu_seconds(tivora.pid) - before) / elapsed * 100
+        threads = thread_cpu_seconds(tivora.pid)
+        main_cpu = (threads.get(tivora.pid, 0) - threads_before.get(tivora.pid, 0)) / elapsed * 100
         tivora.stop()
 
         bare = Program(display, [args.bare_play, track], display.tmp)
@@ -284,7 +335,7 @@ def measure_playing(args, seconds):
         time.sleep(seconds)
         bare_cpu = (cpu_seconds(bare.pid) - before) / (time.monotonic() - start) * 100
         bare.stop()
-        return tivora_cpu, bare_cpu, os.path.basename(track)
+        return tivora_cpu, bare_cpu, os.path.basename(track), main_cpu
     finally:
         display.close()
 
@@ -303,6 +354,10 @@ def benchmark_figures(path):
         name = run.get("run_name", run["name"])
         figures[name] = run["real_time"] * scale[run.get("time_unit", "ns")]
     return figures
+
+
+def where(text):
+    print(f"    where it goes: {text}")
 
 
 def row(figure, value, baseline, target, met):
@@ -335,7 +390,7 @@ def main():
     finally:
         display.close()
     print(f"CPU while a track plays, over {play_seconds:.0f} s ...", flush=True)
-    playing, bare_playing, track = measure_playing(args, play_seconds)
+    playing, bare_playing, track, playing_main = measure_playing(args, play_seconds)
     bench = benchmark_figures(args.bench_json)
 
     for label, table in (("mapped", samples), ("first frame", frame_samples)):
@@ -344,17 +399,22 @@ def main():
     print()
     row("figure", "Tivora", "baseline", "target", None)
     row("-" * 48, "-" * 14, "-" * 26, "-" * 22, None)
+    libraries = memory["tivora_kinds"][1], memory["bare_kinds"][1]
     for label, table in (("start to window shown (mapped)", start),
                          ("start to first frame on screen", frames)):
         if not table:
             continue
-        limit = 1.25 * table["bare"]
+        limit = 1.15 * table["bare_text"]
         row(label + ", median", f"{table['tivora']:.0f} ms",
-            f"bare Qt window {table['bare']:.0f} ms", f"<= 1.25 x = {limit:.0f} ms",
-            table["tivora"] <= limit)
-        row("  (the same, against a bare window with text)", f"{table['tivora']:.0f} ms",
-            f"with one label {table['bare_text']:.0f} ms",
-            f"x {table['tivora'] / table['bare_text']:.2f}", None)
+            f"window with one label {table['bare_text']:.0f} ms",
+            f"<= 1.15 x = {limit:.0f} ms", table["tivora"] <= limit)
+        row("  (the same, against a bare window)", f"{table['tivora']:.0f} ms",
+            f"bare Qt window {table['bare']:.0f} ms",
+            f"x {table['tivora'] / table['bare']:.2f}", None)
+        where(f"{libraries[0]} shared libraries mapped against the bare window's "
+              f"{libraries[1]} (GStreamer and QtDBus are linked); the clock's and the status "
+              "fonts are looked up and measured; the data files are read; the list windows "
+              "are built hidden")
     for label, table in (("mapped", start), ("first frame", frames)):
         if table:
             added = table["tivora_10k"] - table["tivora"]
@@ -362,11 +422,18 @@ def main():
                 f"{added:+.0f} ms", f"empty data dir {table['tivora']:.0f} ms", "<= 100 ms",
                 added <= 100)
     row("resident memory after start", f"{memory['tivora']:.1f} MB",
-        f"bare Qt window {memory['bare']:.1f} MB", "<= 45 MB", memory["tivora"] <= 45)
+        f"bare Qt window {memory['bare']:.1f} MB", "<= 28 MB", memory["tivora"] <= 28)
+    kinds, bare_kinds = memory["tivora_kinds"][0], memory["bare_kinds"][0]
+    above = sorted(((kinds.get(k, 0) - bare_kinds.get(k, 0)) / 1024, k)
+                   for k in set(kinds) | set(bare_kinds))
+    where("above the bare window: " + ", ".join(f"{k} {mb:+.1f} MB" for mb, k in reversed(above)))
     row(f"CPU while idle, {idle_seconds:.0f} s", f"{idle['tivora']:.3f} %",
         f"bare Qt window {idle['bare']:.3f} %", "<= 0.1 %", idle["tivora"] <= 0.1)
     row(f"CPU while playing + ticker, {play_seconds:.0f} s", f"{playing:.2f} %",
-        f"bare playbin {bare_playing:.2f} %", "<= 2 %", playing <= 2)
+        f"bare playbin {bare_playing:.2f} %", f"<= +0.5 = {bare_playing + 0.5:.2f} %",
+        playing <= bare_playing + 0.5)
+    where(f"main thread (ticker frames, position, timers) {playing_main:.2f} %, GStreamer's "
+          f"threads (decoding, output) {playing - playing_main:.2f} %")
     for name, label, target in [
             ("BM_WindowReadPlaylistFile", f"read a {PLAYLIST_ROWS}-entry orvik.pl", None),
             ("BM_WindowRemoveSelected/step:1", "remove 5000 rows, one range", 50),

@@ -11,6 +11,9 @@ void drawGdiRectangle(QPainter& painter, int l, int t, int r, int b, const QColo
         return;
     }
     painter.fillRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)), fill);
+    if (pen == fill) {
+        return;  // the fill already covers the outline's pixels; stroking costs many times more
+    }
     painter.setPen(QPen(pen, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(l, t, r - l - 1, b - t - 1);

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace {
 
 constexpr char kService[] = "org.freedesktop.Notifications";
@@ -21,17 +23,11 @@ class DesktopNotifier final : public QObject, public Notifier {
     Q_OBJECT
 public:
     DesktopNotifier(const QString& appName, const QString& iconName)
-        : m_appName(appName), m_iconName(iconName), m_bus(QDBusConnection::sessionBus()) {
-        if (m_bus.isConnected()) {
-            m_bus.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
-                          QStringLiteral("ActionInvoked"), this,
-                          SLOT(onActionInvoked(uint, QString)));
-        }
-    }
+        : m_appName(appName), m_iconName(iconName) {}
 
     quint32 notify(const QString& summary, const QStringList& actions, bool critical) override {
         const quint32 handle = ++m_lastHandle;
-        if (!m_bus.isConnected()) {
+        if (!bus().isConnected()) {
             return handle;
         }
         QDBusMessage call =
@@ -42,7 +38,7 @@ public:
             {QStringLiteral("desktop-entry"), QStringLiteral("org.tivora_clock.Tivora")}};
         call << m_appName << quint32(0) << m_iconName << summary << QString() << actions << hints
              << qint32(critical ? 0 : -1);
-        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+        auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [this, handle](QDBusPendingCallWatcher* done) {
                     const QDBusPendingReply<quint32> reply = *done;
@@ -79,17 +75,31 @@ private Q_SLOTS:
     }
 
 private:
+    // Reached at the first notice, not at start: the session bus's connection, its thread
+    // and its round trip are nothing the first frame needs, and most runs show no notice.
+    QDBusConnection& bus() {
+        if (!m_bus) {
+            m_bus = QDBusConnection::sessionBus();
+            if (m_bus->isConnected()) {
+                m_bus->connect(QLatin1String(kService), QLatin1String(kPath),
+                               QLatin1String(kInterface), QStringLiteral("ActionInvoked"), this,
+                               SLOT(onActionInvoked(uint, QString)));
+            }
+        }
+        return *m_bus;
+    }
+
     void closeId(quint32 id) {
         QDBusMessage call = QDBusMessage::createMethodCall(
             QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
             QStringLiteral("CloseNotification"));
         call << id;
-        m_bus.asyncCall(call);
+        bus().asyncCall(call);
     }
 
     QString m_appName;
     QString m_iconName;
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     quint32 m_lastHandle = 0;
     QHash<quint32, quint32> m_ids;  // our handle -> the desktop's id
     QSet<quint32> m_closeWhenKnown;

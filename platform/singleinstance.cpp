@@ -4,10 +4,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +23,79 @@ QString pathIn(const QString& runtimeDir, const QString& dataDir) {
     const QString dir = runtimeDir.isEmpty() ? SingleInstance::userRuntimeDir() : runtimeDir;
     return dir + QStringLiteral("/tivora-") + SingleInstance::keyOf(dataDir);
 }
+
+// Plain sockets, not QtNetwork's local sockets: that library and the ten it loads (Kerberos,
+// libproxy and the rest) cost every start-up over a megabyte for one line each way.
+std::optional<sockaddr_un> addressOf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.size() >= qsizetype(sizeof(address.sun_path))) {
+        return std::nullopt;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return address;
+}
+
+bool sendAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+int remainingMs(const QDeadlineTimer& deadline) {
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, 60000));
+}
+
+// One later start's connection: reads its line, answers and closes.
+class Connection : public QObject {
+public:
+    Connection(int fd, const std::function<QString(const QString&)>& handler, QObject* parent)
+        : QObject(parent), m_fd(fd), m_handler(handler), m_notifier(fd, QSocketNotifier::Read) {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &Connection::readMore);
+    }
+    ~Connection() override { ::close(m_fd); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+private:
+    void readMore() {
+        char chunk[256];
+        const ssize_t n = ::read(m_fd, chunk, sizeof(chunk));
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return;
+        }
+        if (n > 0) {
+            m_buffer.append(chunk, n);
+        }
+        const qsizetype end = m_buffer.indexOf('\n');
+        if (end >= 0) {
+            const QString command = QString::fromUtf8(m_buffer.left(end)).trimmed();
+            const QString reply = m_handler ? m_handler(command) : QStringLiteral("unknown");
+            sendAll(m_fd, reply.toUtf8() + '\n');
+        } else if (n > 0 && m_buffer.size() <= 256) {
+            return;  // the rest of the line is still on its way
+        }
+        // Answered, gone, failed, or too long to be one of ours.
+        m_notifier.setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    const std::function<QString(const QString&)>& m_handler;
+    QSocketNotifier m_notifier;
+    QByteArray m_buffer;
+};
 
 }  // namespace
 
@@ -28,8 +108,9 @@ SingleInstance::SingleInstance(const QString& dataDir, const QString& runtimeDir
 }
 
 SingleInstance::~SingleInstance() {
-    if (m_server) {
-        m_server->close();
+    m_listening.reset();
+    if (m_listener >= 0) {
+        ::close(m_listener);
     }
 }
 
@@ -61,52 +142,77 @@ bool SingleInstance::acquire() {
 
 bool SingleInstance::listen(std::function<QString(const QString&)> handler) {
     m_handler = std::move(handler);
+    const std::optional<sockaddr_un> address = addressOf(m_socketPath);
+    if (!address || m_listener >= 0) {
+        return false;
+    }
     // Holding the lock, any socket file left here belongs to a copy that is gone.
-    QLocalServer::removeServer(m_socketPath);
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::serveNext);
-    return m_server->listen(m_socketPath);
+    ::unlink(address->sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    // Only this user may connect. Nobody can before listen(), so the mode is set in time.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
+        ::chmod(address->sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_listener = fd;
+    m_listening = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_listening.get(), &QSocketNotifier::activated, this, &SingleInstance::serveNext);
+    return true;
 }
 
 void SingleInstance::serveNext() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > 256) {
-                    socket->abort();  // not one of ours
-                }
-                return;
-            }
-            const QString command = QString::fromUtf8(socket->readLine()).trimmed();
-            const QString reply = m_handler ? m_handler(command) : QStringLiteral("unknown");
-            socket->write(reply.toUtf8() + '\n');
-            socket->disconnectFromServer();
-        });
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        new Connection(fd, m_handler, this);
     }
 }
 
 std::optional<QString> SingleInstance::send(const QString& command, int timeoutMs) const {
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
+    const std::optional<sockaddr_un> address = addressOf(m_socketPath);
+    if (!address) {
+        return std::nullopt;
+    }
+    int fd = -1;
     // The owner may still be starting and not yet listening.
     for (;;) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 &&
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) {
             break;
+        }
+        if (fd >= 0) {
+            ::close(fd);
         }
         if (deadline.hasExpired()) {
             return std::nullopt;
         }
-        QThread::msleep(50);
+        QThread::msleep(std::min(50, remainingMs(deadline)));
     }
-    socket.write(command.toUtf8() + '\n');
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() ||
-            !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+    const std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
+    if (!sendAll(fd, command.toUtf8() + '\n')) {
+        return std::nullopt;
+    }
+    QByteArray answer;
+    while (!answer.contains('\n')) {
+        pollfd wait{fd, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, remainingMs(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        char chunk[256];
+        const ssize_t n = ready > 0 ? ::read(fd, chunk, sizeof(chunk)) : 0;
+        if (n <= 0) {
             return std::nullopt;
         }
+        answer.append(chunk, n);
     }
-    return QString::fromUtf8(socket.readLine()).trimmed();
+    return QString::fromUtf8(answer.left(answer.indexOf('\n'))).trimmed();
 }

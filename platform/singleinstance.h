@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One copy of the program per data directory. The first start takes a lock named after the
 // directory and listens on a local socket beside it; a later start finds the lock held and
@@ -40,6 +40,7 @@ private:
 
     QString m_socketPath;
     QLockFile m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_listening;
     std::function<QString(const QString&)> m_handler;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/skin.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
@@ -14,7 +15,7 @@ CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
     m_motion.setPulse({50, 50, 50});
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMs);
-    connect(&m_timer, &QTimer::timeout, this, &CTitle::onTick);
+    connect(&m_timer, &QTimer::timeout, this, &CTitle::advance);
 }
 
 void CTitle::SetText(const QString& text) {
@@ -44,42 +45,72 @@ void CTitle::SetPulseColour(qint32 r, qint32 g, qint32 b) {
     update();
 }
 
-void CTitle::onTick() {
+void CTitle::advance() {
+    if (!isVisible()) {
+        // Nothing to show: a window shown again paints itself whole.
+        m_motion.step();
+        return;
+    }
+    const QRect before = textArea();
+    const QColor colour = pulseColour();
     m_motion.step();
+    const QRect after = textArea();
+    if (after == before && pulseColour() == colour) {
+        return;
+    }
     // Painted at once: a posted update would wake the event loop a second time for every
-    // one of the twenty frames a second.
-    repaint();
+    // one of the twenty frames a second. Only the text's old and new places are painted
+    // and sent to the screen.
+    repaint(before.united(after));
 }
 
-void CTitle::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const int w = width();
+QColor CTitle::backgroundColour() const {
     const Rgb32& bk = m_motion.background();
-    const QColor background = skinColor(bk.r, bk.g, bk.b);
-    drawGdiRectangle(painter, 0, 0, w, 30, background, background);
+    return skinColor(bk.r, bk.g, bk.b);
+}
+
+QColor CTitle::pulseColour() const {
+    const Rgb32& pulse = m_motion.pulse();
+    return skinColor(pulse.r, pulse.g, pulse.b);
+}
+
+QRect CTitle::box() const {
+    return QRect(m_motion.xOffset() - 100, m_motion.yOffset(), width() + 200, 20);
+}
+
+bool CTitle::prepareCache() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != qreal(qRound(ratio))) {
+        return false;
+    }
+    m_cache.setLine(
+        {m_sText, font(), box().size(), backgroundColour(), qreal(logicalDpiY()), ratio});
+    return true;
+}
+
+QRect CTitle::textArea() {
+    if (m_sText.isEmpty()) {
+        return {};
+    }
+    if (!prepareCache()) {
+        return rect();
+    }
+    return m_cache.area().translated(box().topLeft()) & rect();
+}
+
+void CTitle::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // The background's outline is in the background colour too, so a fill draws all of it.
+    painter.fillRect(event->rect(), backgroundColour());
     if (m_sText.isEmpty()) {
         return;
     }
-    const Rgb32& pulse = m_motion.pulse();
-    const int x = m_motion.xOffset();
-    const int y = m_motion.yOffset();
-    const QRect box(x - 100, y, w + 200, 20);
-    painter.setFont(font());
-    painter.setPen(skinColor(pulse.r, pulse.g, pulse.b));
-    if (m_sText.contains(QLatin1Char('\n')) || m_sText.contains(QLatin1Char('\r')) ||
-        m_sText.contains(QChar::LineSeparator)) {
-        // Joined into one line by the layout; rare enough to be shaped each time.
-        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_sText);
+    if (!prepareCache()) {
+        drawTitleLine(painter, box(), m_sText, font(), pulseColour());
         return;
     }
-    if (m_staticText.text() != m_sText || m_staticFont != font()) {
-        m_staticText.setText(m_sText);
-        m_staticText.setTextFormat(Qt::PlainText);
-        m_staticText.prepare(QTransform(), font());
-        m_staticFont = font();
+    const QRect area = m_cache.area().translated(box().topLeft());
+    if (area.intersects(event->rect())) {
+        painter.drawImage(area.topLeft(), m_cache.image(pulseColour()));
     }
-    // Centred and cut off at the box, as a text drawn into it would be.
-    painter.setClipRect(box, Qt::IntersectClip);
-    const qreal left = box.x() + (box.width() - m_staticText.size().width()) / 2;
-    painter.drawStaticText(QPointF(left, box.y()), m_staticText);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "playlist/ticker.h"
+#include "playlist/titleline.h"
 
-#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,19 +24,28 @@ public:
     const TickerMotion& motion() const { return m_motion; }
     bool isTicking() const { return m_timer.isActive(); }
 
+    // One step of the motion, as the timer takes it every kTickMs.
+    void advance();
+
     static constexpr int kTickMs = 50;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void onTick();
+    QColor backgroundColour() const;
+    QColor pulseColour() const;
+    QRect box() const;
+    // Whether the cache can draw the line: on a screen scaled by a fraction, a move by whole
+    // pixels of the widget is not one by whole pixels of the screen.
+    bool prepareCache();
+    // Where the text can draw now; only this part changes from one step to the next.
+    QRect textArea();
 
     QString m_sText;
-    // The text laid out once: the ticker repaints it twenty times a second, and shaping it
-    // anew each time was most of what a playing track cost.
-    QStaticText m_staticText;
-    QFont m_staticFont;
     TickerMotion m_motion;
+    // Twenty frames a second: the line is drawn once for each pulse colour and then only
+    // copied into place.
+    TitleLineCache m_cache;
     QTimer m_timer;
 };

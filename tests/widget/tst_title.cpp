@@ -1,6 +1,8 @@
 #include "playlist/postime.h"
 #include "playlist/title.h"
 
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,6 +40,52 @@ private Q_SLOTS:
         QVERIFY(countOther(title.grab().toImage(), background) > 0);
         title.SetText(QString());
         QCOMPARE(countOther(title.grab().toImage(), background), 0);
+    }
+
+    // Each frame, however it was painted step by step, is what drawing the line afresh at the
+    // motion's place and colour gives, through the pulse and a sideways and a downward scroll.
+    void cachedFramesMatchTheLineDrawnDirectly() {
+        QWidget window;
+        window.resize(369, 145);
+        CTitle title(&window);
+        title.setGeometry(1, 85, 367, 15);
+        QFont font = title.font();
+        font.setBold(true);
+        title.setFont(font);
+        title.SetBackgroundColour(50, 60, 70);
+        title.SetTargetColour(250, 240, 200);
+        title.SetPulseColour(50, 60, 70);
+        title.SetText(QStringLiteral("Artist - A rather long title, with Wide Glyphs: WMQ@%"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QList<int> checked = {1, 2, 3, 40, 41, 501, 502, 540, 590, 640, 1155, 1170, 1190};
+        bool sawSideways = false;
+        bool sawDownward = false;
+        for (int step = 1; step <= checked.back(); ++step) {
+            title.advance();
+            if (!checked.contains(step)) {
+                continue;
+            }
+            const TickerMotion& m = title.motion();
+            sawSideways |= m.xOffset() != 0;
+            sawDownward |= m.yOffset() != 0;
+            QImage expected(title.size(), QImage::Format_RGB32);
+            expected.fill(QColor(50, 60, 70));
+            QPainter painter(&expected);
+            const Rgb32& pulse = m.pulse();
+            drawTitleLine(painter, QRect(m.xOffset() - 100, m.yOffset(), title.width() + 200, 20),
+                          title.text(), title.font(), QColor(pulse.r, pulse.g, pulse.b));
+            painter.end();
+            // What the window holds on screen: only the changed part was painted this step.
+            const QImage shown = window.screen()
+                                     ->grabWindow(window.winId(), 1, 85, 367, 15)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown, expected);
+        }
+        QVERIFY(sawSideways);
+        QVERIFY(sawDownward);
     }
 
     void timerRunsOnlyWhileThereIsAText() {
