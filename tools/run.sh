@@ -83,7 +83,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 displayfile=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$displayfile" 2>"$xlog" &
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >"$displayfile" 2>"$xlog" &
 pids+=($!)
 if ! wait_until 10 test -s "$displayfile"; then
     echo "The virtual display did not start:" >&2

@@ -207,17 +207,38 @@ class Display:
             self.close(show_logs=True)  # a server that never came up must not outlive the test
             raise
 
-    def _start(self, sound, tray):
+    def _start_xvfb(self):
+        """Starts Xvfb on a display number of its choosing; returns the number once a client
+        can connect to it, or None when none could within a few seconds."""
         read_fd, write_fd = os.pipe()
         with self.open_log("Xvfb") as log:
             xvfb = subprocess.Popen(
+                # -noreset: an X server starts over each time its last client leaves,
+                # refusing connections meanwhile; the check below is such a client.
                 ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"], pass_fds=[write_fd],
+                 f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+                pass_fds=[write_fd],
                 stdout=log, stderr=subprocess.STDOUT)
         os.close(write_fd)
         self.procs.append(xvfb)
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
+        env = dict(self.env, DISPLAY=f":{number}")
+
+        def answers():
+            return subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0
+        try:
+            wait_for(answers, timeout=5.0, what=f"display :{number}")
+            return number
+        except AssertionError:
+            xvfb.kill()
+            xvfb.wait()
+            return None
+
+    def _start(self, sound, tray):
+        number = self._start_xvfb()
+        if number is None:
+            raise AssertionError("the virtual display took no connection")
         runtime = os.path.join(self.tmp, "run")
         os.makedirs(runtime, mode=0o700)
         self.env.update(DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,

@@ -5,11 +5,10 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import E2ETestCase, wait_for  # noqa: E402
 
-ALARM_LIST = (41, 125)  # in the main window
-ADD_ALARM = (41, 208)  # in the alarm list window
-EVERY_DAY = (30, 94)  # in the "Add Alarm" dialog: the radio button at 16, 53 dialog units
+from places import ADD_ALARM, ALARM_LIST, EVERY_DAY, ROW_COLOURS  # noqa: E402
+
 FIRST_ROW = (200, 31)  # in the alarm list window, between the time and the frequency texts
-EVEN_ROW = (225, 235, 245)
+EVEN_ROW = ROW_COLOURS[0]
 BACKGROUND = (50, 50, 50)
 
 

@@ -40,7 +40,7 @@ CASES = [
 ]
 
 BUTTONS = {"Alarm List": (41, 125), "Play List": (118, 125), "Options": (328, 125)}
-OPTIONS_OK = (195, 343)  # in the options dialog
+from places import OPTIONS_OK  # noqa: E402
 
 
 class BadInput(E2ETestCase):

@@ -20,11 +20,8 @@ SEED = int(os.environ.get("TIVORA_KILL_SEED", "20240611"))
 STRAY_RESTARTS = 3  # per kind: next starts beside the temporary files a kill left behind
 
 MAIN_BUTTONS = {"Alarm List": (41, 125), "Play List": (118, 125), "Options": (328, 125)}
-ROW_COLOURS = ((225, 235, 245), (215, 225, 243))
 LIST_AREA = (0, 23, 354, 184)  # in a list window: the rows, left of the scroll bar
-REMOVE = (118, 208)  # "- Remove" and "- Del Alarm", in their list windows
-OPTIONS_OK = (195, 343)
-FACE = (30, 60)  # the main window's background
+from places import DEL_ALARM as REMOVE, FACE, OPTIONS_OK, ROW_COLOURS  # noqa: E402
 
 
 def playlist_lines(n):

@@ -10,8 +10,7 @@ from harness import E2ETestCase, faketime_env, wait_for, write_tone_wav  # noqa:
 # before the alarm's first track is opened, 10 seconds ahead of the minute.
 LEAD_S = 25
 FAKE_START = "2026-12-11 07:29:35"
-OPTIONS = (328, 125)  # in the main window
-OK = (195, 343)  # in the "Options" dialog
+from places import OPTIONS, OPTIONS_OK as OK  # noqa: E402
 SETTINGS = "\r\n".join([
     "//Do not modify this file!", "//Start of config file.", "", "//General Options:",
     "TRANS=255", "MINTT=0", "LOOP=0", "SHUFFLE=0", "FADEALARM=1", "UPPERRIGHT=0", "",

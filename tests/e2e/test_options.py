@@ -5,12 +5,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import E2ETestCase, wait_for  # noqa: E402
 
-OPTIONS = (328, 125)  # in the main window
-# In the "Options" dialog: the buttons at 105, 204 and 161, 204 dialog units. Enter and
-# Escape on a page do not end the dialog, so a person clicks them.
-OK = (195, 343)
-CANCEL = (279, 343)
-FACE = (30, 60)  # the main window's background
+# Enter and Escape on a page of the "Options" dialog do not end it, so a person clicks its
+# buttons (at 105, 204 and 161, 204 dialog units).
+from places import FACE, OPTIONS, OPTIONS_CANCEL as CANCEL, OPTIONS_OK as OK  # noqa: E402
 
 # Edited by hand: LF line ends, any order, a switch of 5.
 HAND_EDITED = ("// mine\nBK_B=50\nBK_G=50\nBK_R=50\nTRANS=255\nMINTT=5\nSHUFFLE=1\n"

@@ -5,10 +5,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import E2ETestCase, wait_for  # noqa: E402
 
-# Button centres in the main window (369 x 145).
-ALARM_LIST = (41, 125)
-PLAY_LIST = (118, 125)
-MIN = (344, 9)
+from places import ALARM_LIST, MIN, PLAY_LIST  # noqa: E402
 
 
 class WithTray(E2ETestCase):

@@ -10,10 +10,7 @@ from harness import E2ETestCase, wait_for  # noqa: E402
 from sleepmock import (MockLogind, clock_env, missing_tools, set_clock,  # noqa: E402
                        wait_face_change)
 
-ALARM_LIST = (41, 125)  # in the main window
-ADD_ALARM = (41, 208)  # in the alarm list window
-DEL_ALARM = (118, 208)
-EVERY_DAY = (30, 94)  # in the "Add Alarm" dialog
+from places import ADD_ALARM, ALARM_LIST, DEL_ALARM, EVERY_DAY  # noqa: E402
 ROW = (200, 31)  # the first row of the alarm list window; each row is 16 px
 STOP_ALARM = (159 + 36, 145 - 20)  # in the main window
 CLOCK_ALARM = "8"  # CLOCK_REALTIME_ALARM in /proc/PID/fdinfo

@@ -5,13 +5,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import E2ETestCase, wait_for  # noqa: E402
 
-# Button centres in the main window (369 x 145).
-ALARM_LIST = (41, 125)
-PLAY_LIST = (118, 125)
-OPTIONS = (328, 125)
-MIN = (344, 9)
-# The "Options" dialog's OK button, in the dialog.
-OK = (195, 343)
+from places import ALARM_LIST, MIN, OPTIONS, PLAY_LIST  # noqa: E402
+from places import OPTIONS_OK as OK  # noqa: E402
 
 
 class TrayAfterTheWindowManager(E2ETestCase):
