@@ -248,6 +248,7 @@ class Display:
         self.start_session_bus()
         self.spawn(["openbox", "--sm-disable"])
         wait_for(lambda: window_manager_ready(self.run), what="the window manager")
+        self.wait_window_manager_managing()
         if sound:
             self.start_sound()
         if tray:
@@ -264,6 +265,31 @@ class Display:
         path = os.path.join(directory, f"{len(self.logs) + 1:02d}-{name}.log")
         self.logs.append(path)
         return open(path, "wb")
+
+    def wait_window_manager_managing(self):
+        """Waits until the window manager puts a new window on the screen. Openbox names its
+        check window early in its start-up; a window mapped between then and the end of the
+        start-up can be left unmapped for good, which a test would take for the program's
+        fault. Each probe is a new window, so a lost one does not hold the wait up."""
+        probes = []
+
+        def managed():
+            probe = subprocess.Popen(["xmessage", "-name", "wm-probe", "probe"], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            probes.append(probe)
+            try:
+                wait_for(lambda: self.run(["xdotool", "search", "--onlyvisible", "--classname",
+                                           "wm-probe"], check=False).strip(),
+                         timeout=2.0, what="a probe window")
+                return True
+            except AssertionError:
+                return False
+        try:
+            wait_for(managed, timeout=20.0, what="the window manager to show a window")
+        finally:
+            for probe in probes:
+                probe.kill()
+                probe.wait()
 
     def start_session_bus(self):
         """A session bus of this display's own, as every desktop has. Without one, the first
