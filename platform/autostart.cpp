@@ -17,7 +17,7 @@ QString configHomeOf(const QString& given) {
         return given;
     }
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification says to ignore a relative path.
+    // XDG base directories must be absolute: a relative one is ignored.
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) {
         return xdg;
     }

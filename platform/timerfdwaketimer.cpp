@@ -71,10 +71,10 @@ bool TimerfdWakeTimer::set(qint64 epochSecs) {
         const WakeHelperExpiry at = epochSecs;
         return send(m_fd, &at, sizeof(at), MSG_NOSIGNAL) == sizeof(at);
     }
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(epochSecs);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = static_cast<time_t>(epochSecs);
     // Disarmed as a relative zero: a shifted clock (libfaketime) would move an absolute one.
-    return timerfd_settime(m_fd, epochSecs > 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr) == 0;
+    return timerfd_settime(m_fd, epochSecs > 0 ? TFD_TIMER_ABSTIME : 0, &expiry, nullptr) == 0;
 }
 
 void TimerfdWakeTimer::onReadable() {

@@ -43,9 +43,9 @@ bool setFromSocket(int timer) {
     if (recv(kSocket, &at, sizeof(at), MSG_WAITALL) != sizeof(at)) {
         return false;
     }
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(at < 0 ? 1 : at);
-    timerfd_settime(timer, at != 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = static_cast<time_t>(at < 0 ? 1 : at);
+    timerfd_settime(timer, at != 0 ? TFD_TIMER_ABSTIME : 0, &expiry, nullptr);
     return true;
 }
 

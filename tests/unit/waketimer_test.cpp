@@ -89,9 +89,9 @@ TEST(WakeHelper, TimerMadeWithTheCapabilityCannotBeSetWithoutIt) {
     }
     EXPECT_EQ(inChild([fd] {
                   dropAllCapabilities();
-                  itimerspec spec{};
-                  spec.it_value.tv_sec = std::time(nullptr) + 600;
-                  return timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr) != 0 &&
+                  itimerspec expiry{};
+                  expiry.it_value.tv_sec = std::time(nullptr) + 600;
+                  return timerfd_settime(fd, TFD_TIMER_ABSTIME, &expiry, nullptr) != 0 &&
                                  errno == EPERM
                              ? 0
                              : 1;
