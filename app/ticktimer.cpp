@@ -5,7 +5,7 @@ namespace {
 // monotonic clock, which NTP's slewing lets drift from the wall clock by half a millisecond a
 // second at most. Every millisecond more is a millisecond later that an alarm sounds.
 constexpr int kLateMs = 1;
-}
+}  // namespace
 
 TickTimer::TickTimer(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {
     m_timer.setSingleShot(true);
