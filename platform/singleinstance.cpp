@@ -129,11 +129,25 @@ QString SingleInstance::userRuntimeDir() {
     if (!xdg.isEmpty() && QFileInfo(xdg).isDir()) {
         return xdg;
     }
-    // Without a session's runtime directory, one of the user's own in the temporary folder.
+    // Without a session's runtime directory, one of the user's own in the temporary folder,
+    // unless someone else made it first: then one under the home directory.
     const QString dir = QDir::tempPath() + QStringLiteral("/tivora-%1").arg(getuid());
+    if (isPrivateDir(dir)) {
+        return dir;
+    }
+    const QString home = QDir::homePath() + QStringLiteral("/.cache/tivora-run");
+    isPrivateDir(home);
+    return home;
+}
+
+bool SingleInstance::isPrivateDir(const QString& dir) {
     QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return dir;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(dir).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid()) {
+        return false;
+    }
+    return ::chmod(QFile::encodeName(dir).constData(), S_IRWXU) == 0;
 }
 
 bool SingleInstance::acquire() {

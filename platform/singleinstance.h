@@ -34,6 +34,8 @@ public:
     // The same for every spelling of one directory (relative, links, trailing slash).
     static QString keyOf(const QString& dataDir);
     static QString userRuntimeDir();
+    // Makes `dir` if need be; whether it is a directory of this user's alone (it is made so).
+    static bool isPrivateDir(const QString& dir);
 
 private:
     void serveNext();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -37,6 +38,24 @@ protected:
     QTemporaryDir m_runtime;
     QTemporaryDir m_data;
 };
+
+// Without a runtime directory the lock and socket go in a folder of the user's own; one
+// another user made first must not be taken for it.
+TEST_F(SingleInstanceTest, ARuntimeFolderIsTheUsersAlone) {
+    const QString mine = runtime() + QStringLiteral("/mine");
+    EXPECT_TRUE(SingleInstance::isPrivateDir(mine));
+    EXPECT_EQ(QFileInfo(mine).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    const QString theirs = runtime() + QStringLiteral("/theirs");
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "handing a folder to another user needs root";
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(SingleInstance::isPrivateDir(theirs));
+    const QString link = runtime() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(theirs, link));
+    EXPECT_FALSE(SingleInstance::isPrivateDir(link));
+}
 
 TEST_F(SingleInstanceTest, EverySpellingOfADirectoryHasOneKey) {
     QDir(data()).mkdir(QStringLiteral("sub"));
