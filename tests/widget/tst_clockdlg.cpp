@@ -2,6 +2,7 @@
 #include "app/timetexts.h"
 #include "controls/skin.h"
 #include "support/fakeclock.h"
+#include "support/fakeenvironment.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
 
@@ -28,17 +29,8 @@ private:
             file.open(QIODevice::WriteOnly);
             file.write(settings);
         }
-        ClockDlgEnvironment env;
-        env.dataDir = m_dir.path();
-        env.clock = &m_clock;
-        env.playerFactory = m_players.factory();
-        env.random = &m_random;
-        env.makeTray = [this] {
-            auto tray = std::make_unique<FakeTray>(m_trayAvailable);
-            m_tray = tray.get();
-            return tray;
-        };
-        auto dlg = std::make_unique<CClockDlg>(env);
+        auto dlg = std::make_unique<CClockDlg>(
+            fakeEnvironment(m_dir.path(), m_clock, m_players, m_random, m_tray, m_trayAvailable));
         dlg->show();
         return dlg;
     }

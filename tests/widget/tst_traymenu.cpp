@@ -1,5 +1,6 @@
 #include "app/clockdlg.h"
 #include "support/fakeclock.h"
+#include "support/fakeenvironment.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
 
@@ -28,17 +29,8 @@ private:
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write("MINTT=1\r\n");
         file.close();
-        ClockDlgEnvironment env;
-        env.dataDir = m_dir.path();
-        env.clock = &m_clock;
-        env.playerFactory = m_players.factory();
-        env.random = &m_random;
-        env.makeTray = [this] {
-            auto tray = std::make_unique<FakeTray>(true);
-            m_tray = tray.get();
-            return tray;
-        };
-        auto dlg = std::make_unique<CClockDlg>(env);
+        auto dlg = std::make_unique<CClockDlg>(
+            fakeEnvironment(m_dir.path(), m_clock, m_players, m_random, m_tray));
         dlg->show();
         return dlg;
     }

@@ -1,6 +1,7 @@
 #include "about/abouttext.h"
 #include "app/clockdlg.h"
 #include "support/fakeclock.h"
+#include "support/fakeenvironment.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
 
@@ -30,17 +31,8 @@ private:
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(settings);
         file.close();
-        ClockDlgEnvironment env;
-        env.dataDir = m_dir.path();
-        env.clock = &m_clock;
-        env.playerFactory = m_players.factory();
-        env.random = &m_random;
-        env.makeTray = [this, trayAvailable] {
-            auto tray = std::make_unique<FakeTray>(trayAvailable);
-            m_tray = tray.get();
-            return tray;
-        };
-        auto dlg = std::make_unique<CClockDlg>(env);
+        auto dlg = std::make_unique<CClockDlg>(
+            fakeEnvironment(m_dir.path(), m_clock, m_players, m_random, m_tray, trayAvailable));
         dlg->show();
         return dlg;
     }
