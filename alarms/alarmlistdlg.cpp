@@ -8,8 +8,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-CAlarmListDlg::CAlarmListDlg(QWidget* parent)
+CAlarmListDlg::CAlarmListDlg(AlarmListModel& model, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
+      m_model(model),
       m_btnClose(this),
       m_lstAlarms(this),
       m_btnAdd(QStringLiteral("+ Add Alarm"), this),
@@ -37,6 +38,7 @@ void CAlarmListDlg::OnInitDialog() {
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &CAlarmListDlg::syncListShown);
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &CAlarmListDlg::syncListShown);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &CAlarmListDlg::syncListShown);
+    syncListShown();
 }
 
 void CAlarmListDlg::placeControls() {
@@ -68,6 +70,11 @@ void CAlarmListDlg::syncListShown() {
     }
 }
 
+void CAlarmListDlg::applySettings(const Settings& settings) {
+    SetTransparency(settings.TRANS);
+    setColours(coloursOf(settings));
+}
+
 void CAlarmListDlg::setColours(const Colours& colours) {
     m_colours = colours;
     update();
@@ -75,11 +82,6 @@ void CAlarmListDlg::setColours(const Colours& colours) {
 
 void CAlarmListDlg::SetTransparency(qint32 opacity) {
     setWindowOpacity((opacity & 0xFF) / 255.0);
-}
-
-void CAlarmListDlg::setDataDir(const QString& dir) {
-    m_sDataDir = dir;
-    m_model.setDataDir(dir);
 }
 
 void CAlarmListDlg::placeBelow(const QWidget& mainWindow) {
@@ -94,10 +96,6 @@ void CAlarmListDlg::paintEvent(QPaintEvent*) {
     paintPanel(painter, width(), height(), skinColor(c.BK_R, c.BK_G, c.BK_B),
                skinColor(c.AC_R, c.AC_G, c.AC_B), skinColor(c.AC_R, c.AC_G, c.AC_B, 10),
                skinColor(c.BK_R, c.BK_G, c.BK_B, 25));
-}
-
-void CAlarmListDlg::AddAlarmEntry(const QString& value) {
-    m_model.AddAlarmEntry(value);
 }
 
 void CAlarmListDlg::AddAlarmFromDialog() {

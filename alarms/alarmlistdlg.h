@@ -10,16 +10,16 @@
 
 class QLabel;
 
-// The alarm list window below the main window. It keeps the alarms for the whole run, shown
-// or hidden: the list box shows them, "+ Add Alarm" and "- Del Alarm" change them, and "x"
-// (or Escape) only hides the window.
+// The alarm list window below the main window: the list box shows the alarms, "+ Add Alarm"
+// and "- Del Alarm" change them, and "x" (or Escape) only hides the window. The alarms must
+// outlive it.
 class CAlarmListDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 369;  // 246 x 140 dialog units
     static constexpr int kHeight = 228;
 
-    explicit CAlarmListDlg(QWidget* parent = nullptr);
+    explicit CAlarmListDlg(AlarmListModel& model, QWidget* parent = nullptr);
 
     AlarmListModel& model() { return m_model; }
     CAImgList& list() { return m_lstAlarms; }
@@ -27,18 +27,14 @@ public:
     COrvButton& addButton() { return m_btnAdd; }
     COrvButton& delButton() { return m_btnDel; }
 
+    // The transparency and the colours.
+    void applySettings(const Settings& settings);
     void setColours(const Colours& colours);
     const Colours& colours() const { return m_colours; }
     void SetTransparency(qint32 opacity);
-    void setDataDir(const QString& dir);
-    QString dataDir() const { return m_sDataDir; }
     // Left edge on the main window's, 2 pixels below it, as wide as its client area.
     void placeBelow(const QWidget& mainWindow);
 
-    // Start-up: the alarms of the file in the data directory. False when it cannot be read.
-    bool ReadAlarmFile() { return m_model.ReadAlarmFile(); }
-    // Adds a stored value (time ";FREQ=" frequency) without writing the file.
-    void AddAlarmEntry(const QString& value);
     // Runs the add-alarm dialog; an alarm it confirms is listed and appended to the file.
     void AddAlarmFromDialog();
     // Deletes the selected row, if any, and rewrites the file from the list either way.
@@ -53,13 +49,11 @@ private:
     void placeControls();
     void syncListShown();
 
-    // First, so that it outlives the list box that shows it.
-    AlarmListModel m_model;
+    AlarmListModel& m_model;
     CSysButton m_btnClose;
     CAImgList m_lstAlarms;
     COrvButton m_btnAdd;
     COrvButton m_btnDel;
-    QString m_sDataDir;
     Colours m_colours;
     QLabel* m_caption = nullptr;
 };

@@ -24,16 +24,14 @@ constexpr qint64 kLateRingSeconds = 600;
 constexpr qsizetype kRangMemory = 64;
 }  // namespace
 
-AlarmTicker::AlarmTicker(const Clock& clock, const AlarmListModel& alarms, Playlist& playlist,
-                         Player& player, MediaPlayerFactory factory, AlarmWindowHooks hooks,
-                         QObject* parent)
+AlarmTicker::AlarmTicker(const Clock& clock, AlarmListModel& alarms, Playlist& playlist,
+                         Player& player, MediaPlayerFactory factory, QObject* parent)
     : QObject(parent),
       m_clock(clock),
       m_alarms(alarms),
       m_playlist(playlist),
       m_player(player),
-      m_factory(std::move(factory)),
-      m_hooks(std::move(hooks)) {
+      m_factory(std::move(factory)) {
     // A failure found while the track is already under way: move on now, not a second later.
     connect(
         &m_player, &Player::trackFailed, this,
@@ -99,15 +97,10 @@ void AlarmTicker::tick() {
         m_bWasPlaying = false;
         const bool wasRinging = m_bRinging;
         m_bRinging = false;
-        if (m_hooks.showRingingButtons) {
-            m_hooks.showRingingButtons(false);
-        }
-        if (m_hooks.playbackEnded) {
-            m_hooks.playbackEnded();
-        }
         if (wasRinging) {
             Q_EMIT ringingEnded();
         }
+        Q_EMIT playbackEnded();
     }
 }
 
@@ -135,9 +128,6 @@ qint64 AlarmTicker::checkClock() {
         // Set back, only the minute it now is is looked at; forward, every minute passed.
         const qint64 after = minute > m_checkedMinute ? m_checkedMinute : minute - 1;
         m_checkedMinute = minute;
-        if (m_hooks.refreshClock) {
-            m_hooks.refreshClock();
-        }
         checkMinutes(after, minute);
         m_player.dropPrepared();  // its minute has gone
     }
@@ -200,8 +190,8 @@ void AlarmTicker::checkMinutes(qint64 after, qint64 upTo) {
             gone.append(d.row);
         }
     }
-    for (qsizetype i = gone.size() - 1; i >= 0 && m_hooks.deleteAlarm; --i) {
-        m_hooks.deleteAlarm(gone[i]);
+    for (qsizetype i = gone.size() - 1; i >= 0; --i) {
+        m_alarms.deleteAt(gone[i]);
         ringRow -= gone[i] < ringRow ? 1 : 0;
     }
     if (ringRow != -1) {
@@ -228,19 +218,14 @@ void AlarmTicker::remember(qint64 wall) {
 }
 
 void AlarmTicker::fire(int row) {
-    if (m_hooks.isMainWindowVisible && !m_hooks.isMainWindowVisible() && m_hooks.restoreFromTray) {
-        m_hooks.restoreFromTray();
-    }
+    Q_EMIT alarmFiring(row);
     const int first = m_player.startAlarm(defaultAlarmSoundPath(m_dataDir));
     m_bRinging = true;
     m_heard = false;
     m_failedRows.clear();
     m_fallback.reset();
-    if (m_alarms.freqAt(row) == QLatin1String("Once") && m_hooks.deleteAlarm) {
-        m_hooks.deleteAlarm(row);  // gone from the file before the music starts
-    }
-    if (m_hooks.showRingingButtons) {
-        m_hooks.showRingingButtons(true);
+    if (m_alarms.freqAt(row) == QLatin1String("Once")) {
+        m_alarms.deleteAt(row);  // gone from the file before the music starts
     }
     // The track opened ahead of the minute has the volume the setting gave then; opening it
     // here sets the one the setting gives now (onTrackOpening).
@@ -345,9 +330,7 @@ void AlarmTicker::startFallback() {
     applyFade(m_fallback.get());
     m_fallback->play();
     m_player.showOtherSoundPlaying();
-    if (m_hooks.showTitle) {
-        m_hooks.showTitle(QStringLiteral("Default Alarm Sound 1"));
-    }
+    Q_EMIT fallbackStarted(QStringLiteral("Default Alarm Sound 1"));
 }
 
 void AlarmTicker::stepFallback() {
@@ -380,8 +363,6 @@ void AlarmTicker::StopAlarm() {
 
 void AlarmTicker::Snooze() {
     const qint64 later = m_clock.nowMs() / 1000 + kSnoozeSeconds;
-    if (m_hooks.addAlarmEntry) {
-        m_hooks.addAlarmEntry(timeText(localTimeAt(later)) + QStringLiteral(";FREQ=Once"));
-    }
+    m_alarms.AddAlarmEntry(timeText(localTimeAt(later)) + QStringLiteral(";FREQ=Once"));
     stopAll();
 }

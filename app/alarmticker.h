@@ -8,24 +8,11 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class AlarmListModel;
 class Player;
 class Playlist;
-
-// What the tick does to the windows.
-struct AlarmWindowHooks {
-    std::function<bool()> isMainWindowVisible;
-    std::function<void()> restoreFromTray;
-    std::function<void(bool ringing)> showRingingButtons;  // "Stop Alarm" and "Snooze"
-    std::function<void()> refreshClock;
-    std::function<void()> playbackEnded;       // clear the title and repaint
-    std::function<void(int row)> deleteAlarm;  // select the row, delete it, rewrite the file
-    std::function<void(const QString& value)> addAlarmEntry;
-    std::function<void(const QString& title)> showTitle;
-};
 
 // The one-second tick: at each change of minute it compares the alarms with the time and
 // fires the first one due; while a track is loaded it fades a ringing alarm in and moves
@@ -42,17 +29,14 @@ struct AlarmWindowHooks {
 class AlarmTicker : public QObject {
     Q_OBJECT
 public:
-    AlarmTicker(const Clock& clock, const AlarmListModel& alarms, Playlist& playlist,
-                Player& player, MediaPlayerFactory factory, AlarmWindowHooks hooks,
-                QObject* parent = nullptr);
+    AlarmTicker(const Clock& clock, AlarmListModel& alarms, Playlist& playlist, Player& player,
+                MediaPlayerFactory factory, QObject* parent = nullptr);
     ~AlarmTicker() override;
 
     void setDataDir(const QString& dir) { m_dataDir = dir; }
     void setFadeAlarm(bool on);
 
     void tick();
-    void StopAlarm();
-    void Snooze();
 
     bool isRinging() const { return m_bRinging; }
     int fadeVolume() const { return m_nFadeVolume; }
@@ -65,11 +49,23 @@ public:
 public Q_SLOTS:
     // Looks at the clock now rather than at the next tick: on resume from sleep.
     void checkNow();
+    void StopAlarm();
+    // Stops, and adds a "Once" alarm five minutes ahead (to the list only, not the file).
+    void Snooze();
 
 Q_SIGNALS:
-    // `row` is where the alarm was when it fired; a "Once" alarm has left it since.
+    // An alarm's minute has come, before anything is removed or played: the windows come
+    // back from the notification area first.
+    void alarmFiring(int row);
+    // Its first sound is playing. `row` is where the alarm was when it fired; a "Once" alarm
+    // has left it since.
     void ringingStarted(int row, const QString& time, const QString& freq);
+    // The ringing is over: stopped, snoozed, or the playlist has run out.
     void ringingEnded();
+    // Whatever played has gone, ringing or not: the title goes blank.
+    void playbackEnded();
+    // Nothing of the playlist could be played, so the alarm rings a sound of its own.
+    void fallbackStarted(const QString& title);
     void alarmMissed(const QString& time);
     // The wall clock moved other than with time: a resume, a step, a change by hand.
     void clockChanged();
@@ -94,11 +90,10 @@ private:
     void onStopped();
 
     const Clock& m_clock;
-    const AlarmListModel& m_alarms;
+    AlarmListModel& m_alarms;
     Playlist& m_playlist;
     Player& m_player;
     MediaPlayerFactory m_factory;
-    AlarmWindowHooks m_hooks;
     QString m_dataDir;
     bool m_fadeAlarm = false;
 

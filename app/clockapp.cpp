@@ -32,7 +32,8 @@ int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instanc
                                    QStringLiteral("org.tivora_clock.Tivora"));
     };
     environment.makeOutputVolume = [] { return makePulseOutputVolume(); };
-    CClockDlg dlg(std::move(environment));
+    ClockCore core;
+    CClockDlg dlg(core, std::move(environment));
     // Later starts in this directory are answered once the loop runs, after the window is
     // on its way: a sender keeps trying while the owner starts.
     QTimer::singleShot(0, this, [&instance, &dlg] {

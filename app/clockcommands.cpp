@@ -17,21 +17,43 @@ void CClockDlg::connectCommands() {
     connect(&m_btnPlayList, &QAbstractButton::clicked, this, &CClockDlg::onPlayList);
     connect(&m_btnAlarmList, &QAbstractButton::clicked, this, &CClockDlg::onAlarmList);
     connect(&m_btnOptions, &QAbstractButton::clicked, this, &CClockDlg::onOptions);
-    connect(&m_btnStopAlarm, &QAbstractButton::clicked, m_ticker.get(), &AlarmTicker::StopAlarm);
-    connect(&m_btnSnooze, &QAbstractButton::clicked, m_ticker.get(), &AlarmTicker::Snooze);
+    AlarmTicker* ticker = &m_core.ticker();
+    connect(&m_btnStopAlarm, &QAbstractButton::clicked, ticker, &AlarmTicker::StopAlarm);
+    connect(&m_btnSnooze, &QAbstractButton::clicked, ticker, &AlarmTicker::Snooze);
+    connect(&m_dlgPlayList, &CPlayListDlg::settingsToggled, &m_core, &ClockCore::saveSettings);
+}
 
-    Player& player = m_dlgPlayList.player();
-    connect(&player, &Player::titleChanged, &m_wndTitle, &CTitle::SetText);
-    connect(&player, &Player::positionUpdate, this, &CClockDlg::UpdatePosition);
-    connect(&player, &Player::positionBandRepaint, this,
-            [this] { update(QRect(0, 65, width() - 10, 15)); });
-    connect(&m_dlgPlayList, &CPlayListDlg::settingsToggled, this, &CClockDlg::SaveSettings);
+// What the window shows of the clock's state, each part refreshed when it changes.
+void CClockDlg::connectCore() {
+    connect(&m_core, &ClockCore::settingsChanged, this, &CClockDlg::applySettings);
+    connect(&m_core, &ClockCore::settingsChanged, &m_dlgPlayList, &CPlayListDlg::applySettings);
+    connect(&m_core, &ClockCore::settingsChanged, &m_dlgAlarmList, &CAlarmListDlg::applySettings);
+    connect(&m_core, &ClockCore::ticked, this, &CClockDlg::onTick);
+
+    const Player* player = &m_core.player();
+    connect(player, &Player::titleChanged, &m_wndTitle, &CTitle::SetText);
+    connect(player, &Player::positionUpdate, this, &CClockDlg::UpdatePosition);
+    connect(player, &Player::positionBandRepaint, this, &CClockDlg::UpdatePosition);
+
+    const AlarmTicker* ticker = &m_core.ticker();
+    connect(ticker, &AlarmTicker::alarmFiring, this, [this] {
+        if (!isVisible()) {
+            restoreFromTray();
+        }
+    });
+    connect(ticker, &AlarmTicker::ringingStarted, this, [this] { showRinging(true); });
+    connect(ticker, &AlarmTicker::ringingEnded, this, [this] { showRinging(false); });
+    connect(ticker, &AlarmTicker::playbackEnded, this, [this] {
+        m_wndTitle.SetText(QString());
+        update();
+    });
+    connect(ticker, &AlarmTicker::fallbackStarted, &m_wndTitle, &CTitle::SetText);
 }
 
 void CClockDlg::UpdatePosition() {
-    const MediaPlayer* player = m_dlgPlayList.player().currentPlayer();
+    const MediaPlayer* player = m_core.player().currentPlayer();
     if (!player) {
-        player = m_ticker->fallbackPlayer();
+        player = m_core.ticker().fallbackPlayer();
     }
     m_wndPosTime.SetPosition(player ? static_cast<float>(player->positionMs()) : 0.0f);
 }
@@ -50,7 +72,7 @@ void CClockDlg::onPlayList() {
         return;
     }
     m_dlgAlarmList.hide();
-    m_dlgPlayList.SetTransparency(m_settings.TRANS);
+    m_dlgPlayList.SetTransparency(m_core.settings().TRANS);
     m_dlgPlayList.placeBelow(*this);
     showListWindow(m_dlgPlayList);
 }
@@ -61,7 +83,7 @@ void CClockDlg::onAlarmList() {
         return;
     }
     m_dlgPlayList.hide();
-    m_dlgAlarmList.SetTransparency(m_settings.TRANS);
+    m_dlgAlarmList.SetTransparency(m_core.settings().TRANS);
     m_dlgAlarmList.placeBelow(*this);
     showListWindow(m_dlgAlarmList);
 }
@@ -87,7 +109,7 @@ void CClockDlg::showRememberedListWindows() {
 
 void CClockDlg::onMin() {
     // Without a notification area a hidden window could not be brought back: minimise.
-    if (m_settings.MINTT == 0 || !m_tray->isAvailable()) {
+    if (m_core.settings().MINTT == 0 || !m_tray->isAvailable()) {
         showMinimized();
         return;
     }
@@ -135,29 +157,10 @@ void CClockDlg::onAbout() {
 }
 
 void CClockDlg::onOptions() {
-    COptionsDlg dlg(this, m_sDataDir);
-    if (dlg.exec() != QDialog::Accepted) {
-        return;
+    COptionsDlg dlg(this, m_core.dataDir());
+    if (dlg.exec() == QDialog::Accepted) {
+        m_core.setSettings(dlg.result());  // every window follows through settingsChanged
     }
-    const Settings chosen = dlg.result();
-    m_settings = chosen;
-    SetTransparency(chosen.TRANS);
-    m_dlgPlayList.SetTransparency(chosen.TRANS);
-    m_dlgAlarmList.SetTransparency(chosen.TRANS);
-    m_dlgPlayList.player().setLoop(chosen.LOOP);
-    m_dlgPlayList.player().setShuffle(chosen.SHUFFLE);
-    m_ticker->setFadeAlarm(chosen.FADEALARM != 0);
-    pushColours();
-    m_wndTitle.SetBackgroundColour(chosen.BK_R, chosen.BK_G, chosen.BK_B);
-    m_wndTitle.SetTargetColour(chosen.TC_R, chosen.TC_G, chosen.TC_B);
-    m_wndPosTime.SetBackgroundColour(chosen.BK_R, chosen.BK_G, chosen.BK_B);
-    m_wndPosTime.SetTextColour(chosen.TC_R, chosen.TC_G, chosen.TC_B);
-    SaveSettings();
-    update();
-    m_wndTitle.update();
-    m_wndPosTime.update();
-    m_dlgPlayList.update();
-    m_dlgAlarmList.update();
 }
 
 void CClockDlg::moveEvent(QMoveEvent* event) {

@@ -25,13 +25,13 @@ QString CClockDlg::onInstanceCommand(const QString& command) {
     if (!stop && command != QLatin1String("snooze")) {
         return QStringLiteral("unknown");
     }
-    if (!m_ticker->isRinging()) {
+    if (!m_core.ticker().isRinging()) {
         return QStringLiteral("not-ringing");
     }
     if (stop) {
-        m_ticker->StopAlarm();
+        m_core.ticker().StopAlarm();
     } else {
-        m_ticker->Snooze();
+        m_core.ticker().Snooze();
     }
     return QStringLiteral("ok");
 }
@@ -66,21 +66,21 @@ void CClockDlg::addDesktopActions(QMenu& menu) {
 
 void CClockDlg::makeDesktopSession() {
     m_desktop = std::make_unique<DesktopSession>(
-        *m_ticker, m_sDataDir, m_env.makeNotifier ? m_env.makeNotifier() : nullptr,
+        m_core.ticker(), m_core.dataDir(), m_env.makeNotifier ? m_env.makeNotifier() : nullptr,
         m_env.makeOutputVolume ? m_env.makeOutputVolume() : nullptr);
 }
 
 void CClockDlg::setStartAtLogin(bool on) {
-    Autostart().setEnabled(on, loginCommand(m_sDataDir), m_sDataDir);
+    Autostart().setEnabled(on, loginCommand(m_core.dataDir()), m_core.dataDir());
 }
 
 void CClockDlg::makeTrayMenu() {
-    const auto ringing = [this] { return m_ticker->isRinging(); };
+    const auto ringing = [this] { return m_core.ticker().isRinging(); };
     const auto startsAtLogin = [] { return Autostart().isEnabled(); };
     m_tray->setMenu({
         {QStringLiteral("Show"), [this] { restoreFromTray(); }, {}, {}},
-        {QStringLiteral("Stop Alarm"), [this] { m_ticker->StopAlarm(); }, ringing, {}},
-        {QStringLiteral("Snooze"), [this] { m_ticker->Snooze(); }, ringing, {}},
+        {QStringLiteral("Stop Alarm"), [this] { m_core.ticker().StopAlarm(); }, ringing, {}},
+        {QStringLiteral("Snooze"), [this] { m_core.ticker().Snooze(); }, ringing, {}},
         {},
         {QStringLiteral("Start at Login"),
          [this, startsAtLogin] { setStartAtLogin(!startsAtLogin()); },

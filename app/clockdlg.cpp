@@ -3,11 +3,7 @@
 #include "app/desktopsession.h"
 #include "app/timetexts.h"
 #include "controls/skin.h"
-#include "platform/gstplayer.h"
-#include "platform/logindinhibitor.h"
-#include "platform/timerfdwaketimer.h"
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,21 +12,12 @@
 namespace {
 constexpr int kWidth = 369;  // 246 x 89 dialog units
 constexpr int kHeight = 145;
-
-std::unique_ptr<RandomSource> seededFromClock(const Clock& clock) {
-    return std::make_unique<SeededRandom>(static_cast<std::uint32_t>(clock.nowMs()));
-}
 }  // namespace
 
-CClockDlg::CClockDlg(ClockDlgEnvironment environment, QWidget* parent)
+CClockDlg::CClockDlg(ClockCore& core, ClockDlgEnvironment environment, QWidget* parent)
     : QDialog(parent),
+      m_core(core),
       m_env(std::move(environment)),
-      m_ownClock(m_env.clock ? nullptr : std::make_unique<SystemClock>()),
-      m_ownRandom(m_env.random ? nullptr
-                               : seededFromClock(m_env.clock ? *m_env.clock : *m_ownClock)),
-      m_clock(m_env.clock ? m_env.clock : m_ownClock.get()),
-      m_random(m_env.random ? m_env.random : m_ownRandom.get()),
-      m_timer(*m_clock),
       m_btnClose(this),
       m_btnMin(this),
       m_btnHelp(this),
@@ -39,30 +26,18 @@ CClockDlg::CClockDlg(ClockDlgEnvironment environment, QWidget* parent)
       m_btnOptions(QStringLiteral("Options"), this),
       m_btnStopAlarm(QStringLiteral("Stop Alarm"), this),
       m_btnSnooze(QStringLiteral("Snooze"), this),
-      m_dlgPlayList(m_env.playerFactory ? m_env.playerFactory : gstPlayerFactory(), *m_random,
-                    this),
-      m_dlgAlarmList(this),
+      m_dlgPlayList(core.playlist(), core.player(), this),
+      m_dlgAlarmList(core.alarms(), this),
       m_wndTitle(this),
       m_wndPosTime(this),
       m_tray(m_env.makeTray
                  ? m_env.makeTray()
                  : makeSystemTrayIcon(QIcon(skinImage("icon")), QStringLiteral("Tivora v2"))) {
-    m_settings.LOOP = 0;
-    m_settings.SHUFFLE = 0;
-    m_settings.UPPERRIGHT = 0;
     OnInitDialog();
     m_constructed = true;
 }
 
 CClockDlg::~CClockDlg() = default;
-
-QString CClockDlg::settingsPath() const {
-    return m_sDataDir + QLatin1Char('/') + QLatin1String(kSettingsFileName);
-}
-
-qint64 CClockDlg::nowSeconds() const {
-    return m_clock->nowMs() / 1000;
-}
 
 void CClockDlg::OnInitDialog() {
     setObjectName(QStringLiteral("ClockDlg"));
@@ -71,98 +46,53 @@ void CClockDlg::OnInitDialog() {
     setWindowIcon(QIcon(skinImage("icon")));
     setFixedSize(kWidth, kHeight);
 
-    m_sDataDir = m_env.dataDir.isEmpty() ? QDir::currentPath() : m_env.dataDir;
-    if (m_sDataDir.isEmpty()) {
-        // A working directory that has been removed has no path. Staying in it keeps every
-        // file name relative to it, where nothing can be opened, instead of "/orvik.con".
-        m_sDataDir = QStringLiteral(".");
+    m_face = faceTextsNow();
+    const Settings settings = m_core.settings();
+    applyColours(coloursOf(settings));
+    m_dlgPlayList.setColours(coloursOf(settings));
+    m_dlgAlarmList.setColours(coloursOf(settings));
+    if (m_core.transparencyWasRead()) {
+        SetTransparency(settings.TRANS);
+        m_dlgPlayList.SetTransparency(settings.TRANS);
+        m_dlgAlarmList.SetTransparency(settings.TRANS);
     }
-    RefreshClock();
-    m_dlgPlayList.setDataDir(m_sDataDir);
-    m_dlgAlarmList.setDataDir(m_sDataDir);
-    makeTicker();
-
-    LoadSettings();
-    pushColours();
-    placeWindow();
+    placeWindow(settings);
     placeButtons();
-    m_dlgPlayList.ReadPlaylistFile();
-    m_dlgAlarmList.model().ReadAlarmFile();
     makeFonts();
     makeDisplays();
+    UpdatePosition();
     connectCommands();
+    connectCore();
     m_tray->setActivationHandler([this] { restoreFromTray(); });
     makeDesktopSession();
     makeTrayMenu();
-    m_timer.start();
     update();
 }
 
-void CClockDlg::makeTicker() {
-    AlarmWindowHooks hooks;
-    hooks.isMainWindowVisible = [this] { return isVisible(); };
-    hooks.restoreFromTray = [this] { restoreFromTray(); };
-    hooks.showRingingButtons = [this](bool ringing) { showRinging(ringing); };
-    hooks.refreshClock = [this] { RefreshClock(); };
-    hooks.playbackEnded = [this] {
-        m_wndTitle.SetText(QString());
-        update();
-    };
-    hooks.deleteAlarm = [this](int row) {
-        m_dlgAlarmList.list().setCurrentIndex(m_dlgAlarmList.model().index(row));
-        m_dlgAlarmList.DeleteSelectedAlarm();
-    };
-    hooks.addAlarmEntry = [this](const QString& value) { m_dlgAlarmList.AddAlarmEntry(value); };
-    hooks.showTitle = [this](const QString& title) { m_wndTitle.SetText(title); };
-    m_ticker = std::make_unique<AlarmTicker>(
-        *m_clock, m_dlgAlarmList.model(), m_dlgPlayList.playlist(), m_dlgPlayList.player(),
-        m_env.playerFactory ? m_env.playerFactory : gstPlayerFactory(), std::move(hooks));
-    m_ticker->setDataDir(m_sDataDir);
-    connect(&m_timer, &TickTimer::tick, m_ticker.get(), &AlarmTicker::tick);
-    m_wakeTimer =
-        m_env.makeWakeTimer ? m_env.makeWakeTimer() : std::make_unique<TimerfdWakeTimer>();
-    m_sleepInhibitor =
-        m_env.makeSleepInhibitor ? m_env.makeSleepInhibitor() : makeLogindInhibitor();
-    m_wakeGuard = std::make_unique<WakeGuard>(*m_clock, m_dlgAlarmList.model(), *m_ticker,
-                                              *m_wakeTimer, *m_sleepInhibitor);
+void CClockDlg::applySettings(const Settings& settings) {
+    SetTransparency(settings.TRANS);
+    applyColours(coloursOf(settings));
 }
 
-void CClockDlg::LoadSettings() {
-    loadSettingsFile(settingsPath(), m_settings, [this](qint32 trans) {
-        SetTransparency(trans);
-        m_dlgPlayList.SetTransparency(trans);
-        m_dlgAlarmList.SetTransparency(trans);
-    });
-    m_dlgPlayList.player().setLoop(m_settings.LOOP);
-    m_dlgPlayList.player().setShuffle(m_settings.SHUFFLE);
-    m_ticker->setFadeAlarm(m_settings.FADEALARM != 0);
-}
-
-Settings CClockDlg::settings() {
-    Settings s = m_settings;
-    s.LOOP = m_dlgPlayList.player().loop();
-    s.SHUFFLE = m_dlgPlayList.player().shuffle();
-    return s;
-}
-
-void CClockDlg::SaveSettings() {
-    saveSettingsFile(settingsPath(), settings());
+void CClockDlg::applyColours(const Colours& colours) {
+    m_colours = colours;
+    m_wndTitle.SetBackgroundColour(colours.BK_R, colours.BK_G, colours.BK_B);
+    m_wndTitle.SetTargetColour(colours.TC_R, colours.TC_G, colours.TC_B);
+    m_wndPosTime.SetBackgroundColour(colours.BK_R, colours.BK_G, colours.BK_B);
+    m_wndPosTime.SetTextColour(colours.TC_R, colours.TC_G, colours.TC_B);
+    update();
+    m_wndTitle.update();
+    m_wndPosTime.update();
 }
 
 void CClockDlg::SetTransparency(qint32 opacity) {
     setWindowOpacity((opacity & 0xFF) / 255.0);
 }
 
-void CClockDlg::pushColours() {
-    const Colours colours = coloursOf(m_settings);
-    m_dlgPlayList.setColours(colours);
-    m_dlgAlarmList.setColours(colours);
-}
-
-void CClockDlg::placeWindow() {
+void CClockDlg::placeWindow(const Settings& settings) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    if (m_settings.UPPERRIGHT != 0) {
+    if (settings.UPPERRIGHT != 0) {
         move(desktop.x() + desktop.width() - width() - 20, desktop.y() + 20);
     } else {
         move(desktop.center() - rect().center());
@@ -236,27 +166,41 @@ void CClockDlg::makeFonts() {
 }
 
 void CClockDlg::makeDisplays() {
-    const Settings& s = m_settings;
+    // Their colours are the settings' (applySettings); the pulse starts from the background
+    // the title had when it was made.
+    const Colours& c = m_colours;
     const int w = width();
     m_wndTitle.setFont(m_hStatusFontBold);
-    m_wndTitle.SetTargetColour(s.TC_R, s.TC_G, s.TC_B);
-    m_wndTitle.SetBackgroundColour(s.BK_R, s.BK_G, s.BK_B);
-    m_wndTitle.SetPulseColour(s.BK_R, s.BK_G, s.BK_B);
+    m_wndTitle.SetPulseColour(c.BK_R, c.BK_G, c.BK_B);
     m_wndTitle.setGeometry(1, 85, w - 2, 15);
     m_wndTitle.show();
     m_wndPosTime.setFont(m_hStatusFont);
-    m_wndPosTime.SetTextColour(s.TC_R, s.TC_G, s.TC_B);
-    m_wndPosTime.SetBackgroundColour(s.BK_R, s.BK_G, s.BK_B);
     m_wndPosTime.setGeometry(w - 70, 65, 60, 20);
     m_wndPosTime.show();
 }
 
-qint64 CClockDlg::RefreshClock() {
-    // Only the band of the face's texts changes from one second to the next. A whole-window
-    // update would repaint every button and caption with it, once a second all day long;
-    // below the band the title covers the face.
+CClockDlg::FaceTexts CClockDlg::faceTextsNow() const {
+    const LocalTime now = localTimeAt(m_core.clock().nowMs() / 1000);
+    return {faceTimeText(now), amPmText(now), faceDateText(now)};
+}
+
+void CClockDlg::RefreshClock() {
+    // Only the band of the face's texts changes, once a minute. A whole-window update would
+    // repaint every button and caption with it; below the band the title covers the face.
     update(QRect(0, 30, width(), 55));
-    return nowSeconds();
+    UpdatePosition();
+}
+
+void CClockDlg::onTick() {
+    // The face changes when its texts do: at each new minute, and whenever the clock was set
+    // or the machine slept.
+    const FaceTexts face = faceTextsNow();
+    if (face != m_face) {
+        m_face = face;
+        RefreshClock();
+    } else if (m_core.ticker().fallbackPlayer()) {
+        UpdatePosition();  // the player does this for its own tracks
+    }
 }
 
 void CClockDlg::showRinging(bool ringing) {

@@ -2,19 +2,12 @@
 
 #include "about/aboutexdlg.h"
 #include "alarms/alarmlistdlg.h"
-#include "app/alarmticker.h"
-#include "app/ticktimer.h"
-#include "app/wakeguard.h"
+#include "app/clockcore.h"
 #include "controls/orvbutton.h"
 #include "controls/sysbutton.h"
-#include "platform/clock.h"
-#include "platform/mediaplayer.h"
 #include "platform/notifier.h"
 #include "platform/outputvolume.h"
-#include "platform/randomsource.h"
-#include "platform/sleepinhibitor.h"
 #include "platform/trayicon.h"
-#include "platform/waketimer.h"
 #include "playlist/playlistdlg.h"
 #include "playlist/postime.h"
 #include "playlist/title.h"
@@ -30,36 +23,27 @@ class QMenu;
 #include <functional>
 #include <memory>
 
-// Everything the main window needs from outside, so tests can give it a fixed clock, a fake
-// player and tray, and a directory of their own. Unset members get the real ones.
+// What the windows need from the desktop, so tests can give them a fake tray. An unset tray
+// is the real one; unlike it, an unset notifier or output means none: a test never posts to
+// the desktop or turns its volume up.
 struct ClockDlgEnvironment {
-    QString dataDir;
-    const Clock* clock = nullptr;
-    MediaPlayerFactory playerFactory;
-    RandomSource* random = nullptr;
     std::function<std::unique_ptr<TrayIcon>()> makeTray;
-    std::function<std::unique_ptr<WakeTimer>()> makeWakeTimer;
-    std::function<std::unique_ptr<SleepInhibitor>()> makeSleepInhibitor;
-    // Unlike the rest, unset means none: a test never posts to the desktop or turns its
-    // volume up.
     std::function<std::unique_ptr<Notifier>()> makeNotifier;
     std::function<std::unique_ptr<OutputVolume>()> makeOutputVolume;
 };
 
-// The main window: the clock face, the command buttons, the one-second tick, and the owner
-// of the list windows, the about window and the title and position displays.
+// The main window: the clock face and the command buttons, and the owner of the list windows,
+// the about window and the title and position displays. It shows what `core` holds and
+// forwards the user's commands to it.
 class CClockDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CClockDlg(ClockDlgEnvironment environment, QWidget* parent = nullptr);
+    explicit CClockDlg(ClockCore& core, ClockDlgEnvironment environment = {},
+                       QWidget* parent = nullptr);
     ~CClockDlg() override;
 
+    ClockCore& core() { return m_core; }
     void SetTransparency(qint32 opacity);
-    // The record as it stands, LOOP and SHUFFLE as the player holds them.
-    Settings settings();
-    QString dataDir() const { return m_sDataDir; }
-    QString settingsPath() const;
-    void SaveSettings();
 
     // The window commands.
     void onPlayList();
@@ -94,7 +78,6 @@ public:
     CAboutExDlg& aboutWindow();
     CTitle& titleWindow() { return m_wndTitle; }
     CPosTime& positionWindow() { return m_wndPosTime; }
-    AlarmTicker& ticker() { return *m_ticker; }
     DesktopSession& desktop() { return *m_desktop; }
     TrayIcon& tray() { return *m_tray; }
 
@@ -112,28 +95,33 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The texts of the face, read from the clock at once.
+    struct FaceTexts {
+        QString time;
+        QString amPm;
+        QString date;
+        bool operator==(const FaceTexts&) const = default;
+    };
+
     void OnInitDialog();
-    void LoadSettings();
-    void pushColours();
-    void placeWindow();
+    void applySettings(const Settings& settings);
+    void applyColours(const Colours& colours);
+    void placeWindow(const Settings& settings);
     void placeButtons();
     void connectCommands();
+    void connectCore();
     void makeFonts();
     void makeDisplays();
-    void makeTicker();
     void showRinging(bool ringing);
     void showListWindow(QDialog& window);
     void rememberListWindows();
     void showRememberedListWindows();
-    qint64 RefreshClock();
-    qint64 nowSeconds() const;
+    void onTick();
+    void RefreshClock();
+    FaceTexts faceTextsNow() const;
 
+    ClockCore& m_core;
     ClockDlgEnvironment m_env;
-    std::unique_ptr<Clock> m_ownClock;
-    std::unique_ptr<RandomSource> m_ownRandom;
-    const Clock* m_clock;
-    RandomSource* m_random;
-    TickTimer m_timer;
 
     QFont m_fontClock;
     QFont m_hStatusFont;
@@ -141,7 +129,7 @@ private:
     CSysButton m_btnClose;
     CSysButton m_btnMin;
     CSysButton m_btnHelp;
-    QString m_sClockTime;
+    FaceTexts m_face;
     COrvButton m_btnPlayList;
     COrvButton m_btnAlarmList;
     COrvButton m_btnOptions;
@@ -152,15 +140,10 @@ private:
     std::unique_ptr<CAboutExDlg> m_dlgAbout;
     CTitle m_wndTitle;
     CPosTime m_wndPosTime;
-    std::unique_ptr<AlarmTicker> m_ticker;
-    std::unique_ptr<WakeTimer> m_wakeTimer;
-    std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
-    std::unique_ptr<WakeGuard> m_wakeGuard;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<DesktopSession> m_desktop;
 
-    Settings m_settings;
-    QString m_sDataDir;
+    Colours m_colours;
     bool m_bPlayListShown = false;
     bool m_bAlarmListShown = false;
     bool m_constructed = false;

@@ -21,11 +21,13 @@ constexpr int kRemovedRows = 5000;
 struct Window {
     QTemporaryDir dir;
     SeededRandom random{1};
+    Playlist playlist;
+    Player player{playlist, MediaPlayerFactory{}, random};
     std::unique_ptr<CPlayListDlg> dlg;
 
     explicit Window(bool shown) {
-        dlg = std::make_unique<CPlayListDlg>(MediaPlayerFactory{}, random);
-        dlg->setDataDir(dir.path());
+        playlist.setDataDir(dir.path());
+        dlg = std::make_unique<CPlayListDlg>(playlist, player);
         if (shown) {
             dlg->show();
             QApplication::processEvents();
@@ -41,7 +43,7 @@ void BM_WindowReadPlaylistFile(benchmark::State& state) {
         auto window = std::make_unique<Window>(false);
         bench::writeFile(window->file("orvik.pl"), bench::playlistFile(kPlaylistRows));
         state.ResumeTiming();
-        window->dlg->ReadPlaylistFile();
+        window->playlist.ReadPlaylistFile();
         QApplication::processEvents();
         state.PauseTiming();
         window.reset();
@@ -59,7 +61,7 @@ void BM_WindowRemoveSelected(benchmark::State& state) {
         state.PauseTiming();
         auto window = std::make_unique<Window>(true);
         bench::writeFile(window->file("orvik.pl"), bench::playlistFile(kPlaylistRows));
-        window->dlg->ReadPlaylistFile();
+        window->playlist.ReadPlaylistFile();
         window->dlg->playlist().RefillShufflePool();
         QApplication::processEvents();
         CImgList& list = window->dlg->listBox();

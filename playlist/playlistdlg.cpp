@@ -28,9 +28,10 @@ const QStringList& mediaFilters() {
 
 }  // namespace
 
-CPlayListDlg::CPlayListDlg(MediaPlayerFactory factory, RandomSource& random, QWidget* parent)
+CPlayListDlg::CPlayListDlg(Playlist& playlist, Player& player, QWidget* parent)
     : QDialog(parent),
-      m_player(m_playlist, std::move(factory), random),
+      m_playlist(playlist),
+      m_player(player),
       m_btnClose(this),
       m_btnAdd(QStringLiteral("+ Add"), this),
       m_btnRemove(QStringLiteral("- Remove"), this),
@@ -56,6 +57,9 @@ void CPlayListDlg::OnInitDialog() {
     placeControls();
     connectCommands();
     setColours(m_colours);
+    if (m_playlist.count() > 0) {
+        showList(true);
+    }
 }
 
 void CPlayListDlg::placeControls() {
@@ -122,6 +126,11 @@ void CPlayListDlg::connectCommands() {
 void CPlayListDlg::showList(bool shown) {
     m_list.setVisible(shown);
     update();
+}
+
+void CPlayListDlg::applySettings(const Settings& settings) {
+    SetTransparency(settings.TRANS);
+    setColours(coloursOf(settings));
 }
 
 void CPlayListDlg::setColours(const Colours& colours) {

@@ -2,8 +2,6 @@
 
 #include "controls/orvbutton.h"
 #include "controls/sysbutton.h"
-#include "platform/mediaplayer.h"
-#include "platform/randomsource.h"
 #include "playlist/imglist.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"
@@ -14,16 +12,15 @@
 class QLabel;
 
 // The playlist window below the main window: the list, "+ Add", "- Remove", "Play"/"Stop"
-// and the close button. It keeps the playlist and the player for the whole run; closing it
-// only hides it.
+// and the close button. It shows a playlist and commands its player, both of which must
+// outlive it; closing it only hides it.
 class CPlayListDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 369;  // 246 x 140 dialog units
     static constexpr int kHeight = 228;
 
-    // `random` must outlive the window.
-    CPlayListDlg(MediaPlayerFactory factory, RandomSource& random, QWidget* parent = nullptr);
+    CPlayListDlg(Playlist& playlist, Player& player, QWidget* parent = nullptr);
     ~CPlayListDlg() override;
 
     Playlist& playlist() { return m_playlist; }
@@ -35,11 +32,11 @@ public:
     COrvButton& playButton() { return m_btnPlay; }
     COrvButton& stopButton() { return m_btnStop; }
 
+    // The transparency and the colours.
+    void applySettings(const Settings& settings);
     void setColours(const Colours& colours);
     const Colours& colours() const { return m_colours; }
     void SetTransparency(qint32 opacity);
-    void setDataDir(const QString& dir) { m_playlist.setDataDir(dir); }
-    void ReadPlaylistFile() { m_playlist.ReadPlaylistFile(); }
     // Left edge on the main window's, 2 pixels below it, as wide as its client area.
     void placeBelow(const QWidget& mainWindow);
 
@@ -66,8 +63,8 @@ private:
     void showList(bool shown);
 
     Colours m_colours;
-    Playlist m_playlist;
-    Player m_player;
+    Playlist& m_playlist;
+    Player& m_player;
     CSysButton m_btnClose;
     COrvButton m_btnAdd;
     COrvButton m_btnRemove;

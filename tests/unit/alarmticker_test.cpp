@@ -47,24 +47,25 @@ struct Fixture {
     explicit Fixture(MediaPlayerFactory fallbackFactory = {}) {
         playlist.setDataDir(dir.path());
         alarms.setDataDir(dir.path());
-        AlarmWindowHooks hooks;
-        hooks.isMainWindowVisible = [this] { return visible; };
-        hooks.restoreFromTray = [this] {
-            visible = true;
-            events << "restore";
-        };
-        hooks.showRingingButtons = [this](bool on) { events << (on ? "ringing" : "idle"); };
-        hooks.deleteAlarm = [this](int row) {
-            events << QStringLiteral("delete %1 after %2 played")
-                          .arg(row)
-                          .arg(players.log().played.size());
-            alarms.deleteAt(row);
-        };
-        hooks.addAlarmEntry = [this](const QString& value) { alarms.AddAlarmEntry(value); };
-        hooks.playbackEnded = [this] { events << "ended"; };
         ticker = std::make_unique<AlarmTicker>(
-            clock, alarms, playlist, player, fallbackFactory ? fallbackFactory : players.factory(),
-            hooks);
+            clock, alarms, playlist, player, fallbackFactory ? fallbackFactory : players.factory());
+        // What the main window does with the ticker's news.
+        QObject::connect(ticker.get(), &AlarmTicker::alarmFiring, [this] {
+            if (!visible) {
+                visible = true;
+                events << "restore";
+            }
+        });
+        QObject::connect(ticker.get(), &AlarmTicker::ringingStarted,
+                         [this] { events << "ringing"; });
+        QObject::connect(ticker.get(), &AlarmTicker::ringingEnded, [this] { events << "idle"; });
+        QObject::connect(ticker.get(), &AlarmTicker::playbackEnded, [this] { events << "ended"; });
+        QObject::connect(&alarms, &QAbstractItemModel::rowsRemoved,
+                         [this](const QModelIndex&, int row) {
+                             events << QStringLiteral("delete %1 after %2 played")
+                                           .arg(row)
+                                           .arg(players.log().played.size());
+                         });
         ticker->setDataDir(dir.path());
         QObject::connect(ticker.get(), &AlarmTicker::ringingStarted,
                          [this](int row, const QString& time, const QString& freq) {
@@ -508,8 +509,7 @@ TEST_F(AlarmTickerTest, RealBrokenFilesStillRing) {
     setenv("TIVORA_AUDIO_SINK", "fakesink sync=true", 1);
     Fixture f(gstPlayerFactory());
     Player real(f.playlist, gstPlayerFactory(), f.random);
-    AlarmWindowHooks hooks;
-    AlarmTicker ticker(f.clock, f.alarms, f.playlist, real, gstPlayerFactory(), hooks);
+    AlarmTicker ticker(f.clock, f.alarms, f.playlist, real, gstPlayerFactory());
     ticker.setDataDir(f.dir.path());
     for (const char* name : {"missing.mp3", "empty.mp3", "garbage.mp3"}) {
         f.playlist.AddPlaylistFile(QStringLiteral(TIVORA_TEST_DATA "/audio/") + name);

@@ -93,10 +93,7 @@ TEST(Soak, AWeekOfTicksLeavesListsFilesAndPlayersAsTheyWere) {
     AlarmListModel alarms;
     alarms.setDataDir(dir.path());
     ASSERT_TRUE(alarms.ReadAlarmFile());
-    AlarmWindowHooks hooks;
-    hooks.deleteAlarm = [&](int row) { alarms.deleteAt(row); };
-    hooks.addAlarmEntry = [&](const QString& value) { alarms.AddAlarmEntry(value); };
-    AlarmTicker ticker(clock, alarms, playlist, player, players.factory(), hooks);
+    AlarmTicker ticker(clock, alarms, playlist, player, players.factory());
     ticker.setDataDir(dir.path());
 
     const int filesBefore = openFiles();

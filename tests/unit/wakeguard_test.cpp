@@ -42,11 +42,7 @@ struct Fixture {
     Fixture() {
         playlist.setDataDir(dir.path());
         alarms.setDataDir(dir.path());
-        AlarmWindowHooks hooks;
-        hooks.deleteAlarm = [this](int row) { alarms.deleteAt(row); };
-        hooks.addAlarmEntry = [this](const QString& value) { alarms.AddAlarmEntry(value); };
-        ticker = std::make_unique<AlarmTicker>(clock, alarms, playlist, player, players.factory(),
-                                               hooks);
+        ticker = std::make_unique<AlarmTicker>(clock, alarms, playlist, player, players.factory());
         ticker->setDataDir(dir.path());
         guard = std::make_unique<WakeGuard>(clock, alarms, *ticker, wake, lock);
         settle();

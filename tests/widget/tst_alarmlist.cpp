@@ -1,5 +1,6 @@
 #include "alarms/addalarmdlg.h"
 #include "alarms/alarmlistdlg.h"
+#include "support/testwindows.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -64,7 +65,7 @@ private:
         if (!stored.isNull()) {
             writeAll(file(), stored);
         }
-        auto dlg = std::make_unique<CAlarmListDlg>();
+        auto dlg = std::make_unique<TestAlarmListWindow>();
         dlg->setDataDir(m_dir.path());
         dlg->setColours(testColours());
         dlg->model().ReadAlarmFile();
@@ -139,8 +140,8 @@ private Q_SLOTS:
         QCOMPARE(QColor(image.pixel(100, 23 + 23)), QColor(kDarkFill));
         QCOMPARE(QColor(image.pixel(100, 23 + 150)), QColor(kDarkFill));
 
-        dlg->AddAlarmEntry(QStringLiteral("7:00 AM;FREQ=Every Day"));
-        dlg->AddAlarmEntry(QStringLiteral("8:00 AM;FREQ="));
+        dlg->model().AddAlarmEntry(QStringLiteral("7:00 AM;FREQ=Every Day"));
+        dlg->model().AddAlarmEntry(QStringLiteral("8:00 AM;FREQ="));
         list.setCurrentIndex(list.model()->index(1, 0));
         image = list.grab().toImage();
         const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
@@ -158,7 +159,7 @@ private Q_SLOTS:
         auto dlg = make();
         QVERIFY(dlg->list().isHidden());
         // The window itself stays hidden throughout.
-        dlg->AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Once"));
+        dlg->model().AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Once"));
         QVERIFY(!dlg->list().isHidden());
         QVERIFY(!dlg->isVisible());
         QCOMPARE(readAll(file()), QByteArray("<missing>"));

@@ -2,9 +2,9 @@
 #include "app/timetexts.h"
 #include "controls/skin.h"
 #include "support/fakeclock.h"
-#include "support/fakeenvironment.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
+#include "support/testwindows.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -29,8 +29,8 @@ private:
             file.open(QIODevice::WriteOnly);
             file.write(settings);
         }
-        auto dlg = std::make_unique<CClockDlg>(
-            fakeEnvironment(m_dir.path(), m_clock, m_players, m_random, m_tray, m_trayAvailable));
+        auto dlg = std::make_unique<TestClockWindow>(m_dir.path(), m_clock, m_players, m_random,
+                                                     m_tray, m_trayAvailable);
         dlg->show();
         return dlg;
     }
@@ -167,11 +167,40 @@ private Q_SLOTS:
     void transparencyAndStartValues() {
         auto dlg = open("TRANS=128\r\n");
         QCOMPARE(dlg->windowOpacity(), 128 / 255.0);
-        QCOMPARE(dlg->settings().TRANS, 128);
+        QCOMPARE(dlg->core().settings().TRANS, 128);
         auto plain = open();
         QCOMPARE(plain->windowOpacity(), 1.0);  // no file: nothing is made transparent
-        QCOMPARE(plain->settings().TRANS, 235);
+        QCOMPARE(plain->core().settings().TRANS, 235);
         QVERIFY(!QFile::exists(m_dir.filePath("orvik.con")));
+    }
+
+    // The options' OK hands the record to the core; each window takes from it what it shows.
+    void newSettingsReachEveryWindow() {
+        auto dlg = open();
+        QWidget* windows[] = {dlg.get(), &dlg->playListWindow(), &dlg->alarmListWindow()};
+        Settings chosen = dlg->core().settings();
+        chosen.TRANS = 128;
+        chosen.BK_R = 0x10;
+        chosen.BK_G = 0x20;
+        chosen.BK_B = 0x30;
+        dlg->core().setSettings(chosen);
+        for (QWidget* window : windows) {
+            QCOMPARE(window->windowOpacity(), 128 / 255.0);
+            QCOMPARE(at(*window, 40, 60), 0x102030u);
+        }
+        QCOMPARE(at(dlg->positionWindow(), 2, 2), 0x102030u);
+    }
+
+    // Painting shows the time the tick last read; only the tick reads the clock.
+    void theFaceChangesWithTheTickNotWithPainting() {
+        auto dlg = open();
+        const QRect face(70, 30, 369 - 140, 50);
+        const QImage before = dlg->grab(face).toImage();
+        m_clock.advance(60000);
+        QCOMPARE(dlg->grab(face).toImage(), before);
+        Q_EMIT dlg->core().ticked();
+        QVERIFY(dlg->grab(face).toImage() != before);
+        m_clock.advance(-60000);
     }
 
     // A playlist with nothing playable rings the built-in fallback sound: the playlist
@@ -181,26 +210,26 @@ private Q_SLOTS:
         const qint64 start = m_clock.nowMs();
         const qint64 now = start / 1000;
         const qint64 minute = now - localTimeAt(now).second + 60;
-        dlg->alarmListWindow().AddAlarmEntry(timeText(localTimeAt(minute)) +
-                                             QStringLiteral(";FREQ=Every Day"));
-        dlg->playListWindow().playlist().AddPlaylistFile(QStringLiteral("/gone/a.mp3"));
+        dlg->core().alarms().AddAlarmEntry(timeText(localTimeAt(minute)) +
+                                           QStringLiteral(";FREQ=Every Day"));
+        dlg->core().playlist().AddPlaylistFile(QStringLiteral("/gone/a.mp3"));
         m_players.failOnOpen(QStringLiteral("/gone/a.mp3"));
         CPlayListDlg& window = dlg->playListWindow();
         window.show();
-        dlg->ticker().tick();
+        dlg->core().ticker().tick();
         m_clock.set(minute * 1000);
-        dlg->ticker().tick();
-        QVERIFY(dlg->ticker().isRinging());
-        QVERIFY(dlg->ticker().fallbackPlayer() != nullptr);
+        dlg->core().ticker().tick();
+        QVERIFY(dlg->core().ticker().isRinging());
+        QVERIFY(dlg->core().ticker().fallbackPlayer() != nullptr);
         QVERIFY(window.stopButton().isVisible());
         QVERIFY(!window.playButton().isVisible());
 
         QTest::mouseClick(&window.stopButton(), Qt::LeftButton, {}, QPoint(20, 10));
-        QVERIFY(dlg->ticker().fallbackPlayer() == nullptr);
+        QVERIFY(dlg->core().ticker().fallbackPlayer() == nullptr);
         QVERIFY(window.playButton().isVisible());
         m_clock.advance(1000);
-        dlg->ticker().tick();
-        QVERIFY(!dlg->ticker().isRinging());
+        dlg->core().ticker().tick();
+        QVERIFY(!dlg->core().ticker().isRinging());
         QVERIFY(dlg->optionsButton().isVisible());
         QVERIFY(!dlg->stopAlarmButton().isVisible());
         m_clock.set(start);

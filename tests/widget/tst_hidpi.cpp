@@ -6,6 +6,7 @@
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
+#include "support/testwindows.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -68,15 +69,11 @@ private:
     FakeClock m_clock{1765440000000};
     FakePlayerFactory m_players;
     ScriptedRandom m_random{{0}};
+    FakeTray* m_tray = nullptr;
 
     std::unique_ptr<CClockDlg> openClock() {
-        ClockDlgEnvironment env;
-        env.dataDir = m_dir.path();
-        env.clock = &m_clock;
-        env.playerFactory = m_players.factory();
-        env.random = &m_random;
-        env.makeTray = [] { return std::make_unique<FakeTray>(); };
-        auto dlg = std::make_unique<CClockDlg>(env);
+        auto dlg =
+            std::make_unique<TestClockWindow>(m_dir.path(), m_clock, m_players, m_random, m_tray);
         dlg->show();
         return dlg;
     }

@@ -2,6 +2,7 @@
 #include "playlist/playlistdlg.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
+#include "support/testwindows.h"
 
 #include <QCursor>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ private:
 private Q_SLOTS:
     void stopAppearingUnderTheMouseShowsItsHoverFace() {
         QVERIFY(facePixel("button_hover") != facePixel("button_normal"));
-        CPlayListDlg dlg(m_players.factory(), m_random);
+        TestPlayListWindow dlg(m_players.factory(), m_random);
         dlg.setDataDir(m_dir.path());
         dlg.playlist().AddPlaylistFile(QStringLiteral("/m/a.mp3"));
         dlg.show();

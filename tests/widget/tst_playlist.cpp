@@ -1,6 +1,7 @@
 #include "playlist/playlistdlg.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
+#include "support/testwindows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,7 +23,7 @@ private:
     ScriptedRandom m_random{{0}};
 
     std::unique_ptr<CPlayListDlg> open(const QStringList& paths = {}) {
-        auto dlg = std::make_unique<CPlayListDlg>(m_players.factory(), m_random);
+        auto dlg = std::make_unique<TestPlayListWindow>(m_players.factory(), m_random);
         dlg->setDataDir(m_dir.path());
         for (const QString& p : paths) {
             dlg->playlist().AddPlaylistFile(p);

@@ -3,6 +3,7 @@
 #include "playlist/playlistdlg.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
+#include "support/testwindows.h"
 
 #include <QtTest>
 
@@ -44,10 +45,10 @@ private:
 
 private Q_SLOTS:
     void frequencyTextsReadOnEveryRow() {
-        CAlarmListDlg dlg;
+        TestAlarmListWindow dlg;
         dlg.setDataDir(m_dir.path());
         for (int i = 0; i < 3; ++i) {
-            dlg.AddAlarmEntry(QStringLiteral("7:00 AM;FREQ=Every Wednesday"));
+            dlg.model().AddAlarmEntry(QStringLiteral("7:00 AM;FREQ=Every Wednesday"));
         }
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -66,7 +67,7 @@ private Q_SLOTS:
     }
 
     void playingReadsOnEveryRow() {
-        CPlayListDlg dlg(m_players.factory(), m_random);
+        TestPlayListWindow dlg(m_players.factory(), m_random);
         dlg.setDataDir(m_dir.path());
         for (const char* path : {"/m/a.mp3", "/m/b.mp3"}) {
             dlg.playlist().AddPlaylistFile(QString::fromLatin1(path));

@@ -1,8 +1,8 @@
 #include "app/clockdlg.h"
 #include "support/fakeclock.h"
-#include "support/fakeenvironment.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
+#include "support/testwindows.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -29,8 +29,8 @@ private:
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write("MINTT=1\r\n");
         file.close();
-        auto dlg = std::make_unique<CClockDlg>(
-            fakeEnvironment(m_dir.path(), m_clock, m_players, m_random, m_tray));
+        auto dlg =
+            std::make_unique<TestClockWindow>(m_dir.path(), m_clock, m_players, m_random, m_tray);
         dlg->show();
         return dlg;
     }
@@ -98,18 +98,18 @@ private Q_SLOTS:
         file.close();
         m_clock.set(1765440000000 + 30000);
         auto dlg = open();
-        dlg->ticker().tick();
+        dlg->core().ticker().tick();
         m_clock.set(1765440000000 + 60000);
-        dlg->ticker().tick();
-        QVERIFY(dlg->ticker().isRinging());
+        dlg->core().ticker().tick();
+        QVERIFY(dlg->core().ticker().isRinging());
         QVERIFY(m_tray->menu().contains("Stop Alarm"));
         QVERIFY(m_tray->menu().contains("Snooze"));
 
         QVERIFY(m_tray->choose(item));
         m_clock.advance(1000);
-        dlg->ticker().tick();
-        QVERIFY(!dlg->ticker().isRinging());
-        QCOMPARE(dlg->alarmListWindow().model().count(), alarmsAfter);
+        dlg->core().ticker().tick();
+        QVERIFY(!dlg->core().ticker().isRinging());
+        QCOMPARE(dlg->core().alarms().count(), alarmsAfter);
         QVERIFY(m_tray->menu().contains("Stop Alarm (off)"));
     }
 };

@@ -1,9 +1,9 @@
 #include "about/abouttext.h"
 #include "app/clockdlg.h"
 #include "support/fakeclock.h"
-#include "support/fakeenvironment.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
+#include "support/testwindows.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -31,8 +31,8 @@ private:
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(settings);
         file.close();
-        auto dlg = std::make_unique<CClockDlg>(
-            fakeEnvironment(m_dir.path(), m_clock, m_players, m_random, m_tray, trayAvailable));
+        auto dlg = std::make_unique<TestClockWindow>(m_dir.path(), m_clock, m_players, m_random,
+                                                     m_tray, trayAvailable);
         dlg->show();
         return dlg;
     }

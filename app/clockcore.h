@@ -1,0 +1,88 @@
+#pragma once
+
+#include "alarms/alarmlistmodel.h"
+#include "app/alarmticker.h"
+#include "app/ticktimer.h"
+#include "app/wakeguard.h"
+#include "platform/clock.h"
+#include "platform/mediaplayer.h"
+#include "platform/randomsource.h"
+#include "platform/sleepinhibitor.h"
+#include "platform/waketimer.h"
+#include "playlist/player.h"
+#include "playlist/playlist.h"
+#include "settings/settings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// What the clock runs on. Tests give it a fixed clock, fake players and a directory of their
+// own; unset members get the real ones.
+struct ClockCoreEnvironment {
+    QString dataDir;  // unset: the working directory
+    const Clock* clock = nullptr;
+    MediaPlayerFactory playerFactory;
+    RandomSource* random = nullptr;
+    std::function<std::unique_ptr<WakeTimer>()> makeWakeTimer;
+    std::function<std::unique_ptr<SleepInhibitor>()> makeSleepInhibitor;
+};
+
+// The clock's state for the program's whole life: the settings, the alarms, the playlist and
+// its player, the one-second tick with the alarm ticker, and the guard that keeps the machine
+// awake for alarms. It reads the data files when it is made, in the order the windows have
+// always read them: settings, playlist, alarms. Windows observe it and own only widgets.
+class ClockCore : public QObject {
+    Q_OBJECT
+public:
+    explicit ClockCore(ClockCoreEnvironment environment = {}, QObject* parent = nullptr);
+    ~ClockCore() override;
+
+    const QString& dataDir() const { return m_dataDir; }
+    QString settingsPath() const;
+    const Clock& clock() const { return *m_clock; }
+
+    // The record as it stands, LOOP and SHUFFLE as the player holds them.
+    Settings settings() const;
+    // Takes the whole record (the options' OK): the player and the ticker follow it, the file
+    // is rewritten, and settingsChanged() tells the windows.
+    void setSettings(const Settings& settings);
+    // Rewrites the file from the record, as after the playlist's Shuffle and Repeat.
+    void saveSettings();
+    // Whether the file gave a transparency at start-up: without one, no window is made
+    // transparent until the user asks for it.
+    bool transparencyWasRead() const { return m_transparencyRead; }
+
+    AlarmListModel& alarms() { return m_alarms; }
+    Playlist& playlist() { return m_playlist; }
+    Player& player() { return m_player; }
+    AlarmTicker& ticker() { return *m_ticker; }
+    WakeGuard& wakeGuard() { return *m_wakeGuard; }
+
+Q_SIGNALS:
+    void settingsChanged(const Settings& settings);
+    // Once a second, after the ticker has looked at the clock and moved the player on.
+    void ticked();
+
+private:
+    void loadSettings();
+
+    ClockCoreEnvironment m_env;
+    std::unique_ptr<Clock> m_ownClock;
+    std::unique_ptr<RandomSource> m_ownRandom;
+    const Clock* m_clock;
+    RandomSource* m_random;
+    QString m_dataDir;
+    Settings m_settings;
+    bool m_transparencyRead = false;
+    Playlist m_playlist;
+    Player m_player;
+    AlarmListModel m_alarms;
+    TickTimer m_timer;
+    std::unique_ptr<AlarmTicker> m_ticker;
+    std::unique_ptr<WakeTimer> m_wakeTimer;
+    std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
+    std::unique_ptr<WakeGuard> m_wakeGuard;
+};

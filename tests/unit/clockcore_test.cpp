@@ -1,0 +1,150 @@
+#include "app/clockcore.h"
+#include "support/fakeclock.h"
+#include "support/fakeplayer.h"
+#include "support/fakewake.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+void write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    FakeClock clock{
+        QDateTime(QDate(2026, 12, 11), QTime(7, 29, 58), QTimeZone::utc()).toMSecsSinceEpoch()};
+    FakePlayerFactory players;
+    ScriptedRandom random{{0}};
+    FakeWakeTimer* wake = nullptr;
+
+    std::unique_ptr<ClockCore> make() {
+        ClockCoreEnvironment env;
+        env.dataDir = dir.path();
+        env.clock = &clock;
+        env.playerFactory = players.factory();
+        env.random = &random;
+        env.makeWakeTimer = [this] {
+            auto made = std::make_unique<FakeWakeTimer>();
+            wake = made.get();
+            return made;
+        };
+        env.makeSleepInhibitor = [] { return std::make_unique<FakeSleepInhibitor>(); };
+        return std::make_unique<ClockCore>(env);
+    }
+    void run(ClockCore& core, int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            core.ticker().tick();
+            clock.advance(1000);
+        }
+    }
+};
+
+class ClockCoreTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "tivora_unit_tests";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+    }
+};
+
+TEST_F(ClockCoreTest, ReadsItsFilesWhenMadeAndRingsWithNoWindow) {
+    Fixture f;
+    write(f.dir.filePath("orvik.con"), "TRANS=128\r\nFADEALARM=1\r\nLOOP=1\r\n");
+    write(f.dir.filePath("orvik.pl"), "FILE=/music/a.mp3\r\n");
+    write(f.dir.filePath("orvik.al"), "TIME=7:30 AM;FREQ=Once\r\n");
+    auto core = f.make();
+    EXPECT_EQ(core->settings().TRANS, 128);
+    EXPECT_TRUE(core->transparencyWasRead());
+    EXPECT_EQ(core->player().loop(), 1);
+    EXPECT_EQ(core->playlist().count(), 1);
+    EXPECT_EQ(core->alarms().count(), 1);
+
+    // A new listener of the ringing is one connect.
+    QStringList heard;
+    QObject::connect(&core->ticker(), &AlarmTicker::ringingStarted,
+                     [&](int row, const QString& time, const QString& freq) {
+                         heard << QStringLiteral("%1 %2 %3").arg(row).arg(time, freq);
+                     });
+    f.run(*core, 3);
+    EXPECT_EQ(heard, QStringList{"0 7:30 AM Once"});
+    EXPECT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});
+    EXPECT_EQ(f.players.volumes().value(0), 0);  // fading in from silence
+    EXPECT_EQ(core->alarms().count(), 0);
+    EXPECT_EQ(read(f.dir.filePath("orvik.al")), "");
+}
+
+TEST_F(ClockCoreTest, NoSettingsFileLeavesTheTransparencyUnread) {
+    Fixture f;
+    auto core = f.make();
+    EXPECT_FALSE(core->transparencyWasRead());
+    EXPECT_EQ(core->settings(), Settings{});
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("orvik.con")));
+}
+
+TEST_F(ClockCoreTest, NewSettingsReachThePlayerTheTickerTheFileAndTheWindows) {
+    Fixture f;
+    auto core = f.make();
+    QList<Settings> announced;
+    QObject::connect(core.get(), &ClockCore::settingsChanged,
+                     [&](const Settings& s) { announced << s; });
+    Settings chosen;
+    chosen.SHUFFLE = 1;
+    chosen.FADEALARM = 1;
+    chosen.BK_R = 10;
+    core->setSettings(chosen);
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.constFirst(), chosen);
+    EXPECT_EQ(core->settings(), chosen);
+    EXPECT_EQ(core->player().shuffle(), 1);
+    EXPECT_EQ(read(f.dir.filePath("orvik.con")), formatSettings(chosen));
+
+    // The playlist's Repeat changes the player; saving writes it as part of the record.
+    core->player().toggleLoop();
+    core->saveSettings();
+    chosen.LOOP = 1;
+    EXPECT_EQ(read(f.dir.filePath("orvik.con")), formatSettings(chosen));
+    EXPECT_EQ(announced.size(), 1);
+
+    // Fade-in is on: an alarm starts silent.
+    core->alarms().AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    core->playlist().AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.run(*core, 3);
+    ASSERT_TRUE(core->ticker().isRinging());
+    EXPECT_EQ(f.players.volumes().value(0), 0);
+}
+
+TEST_F(ClockCoreTest, TheWakeTimerFollowsTheAlarmsItHolds) {
+    Fixture f;
+    write(f.dir.filePath("orvik.al"), "TIME=8:00 AM;FREQ=Every Day\r\n");
+    auto core = f.make();
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.wake, nullptr);
+    EXPECT_EQ(f.wake->armedFor(),
+              QDateTime(QDate(2026, 12, 11), QTime(7, 59), QTimeZone::utc()).toSecsSinceEpoch());
+}
+
+}  // namespace
