@@ -20,14 +20,11 @@ void CClockDlg::connectCommands() {
     AlarmTicker* ticker = &m_core.ticker();
     connect(&m_btnStopAlarm, &QAbstractButton::clicked, ticker, &AlarmTicker::StopAlarm);
     connect(&m_btnSnooze, &QAbstractButton::clicked, ticker, &AlarmTicker::Snooze);
-    connect(&m_dlgPlayList, &CPlayListDlg::settingsToggled, &m_core, &ClockCore::saveSettings);
 }
 
 // What the window shows of the clock's state, each part refreshed when it changes.
 void CClockDlg::connectCore() {
     connect(&m_core, &ClockCore::settingsChanged, this, &CClockDlg::applySettings);
-    connect(&m_core, &ClockCore::settingsChanged, &m_dlgPlayList, &CPlayListDlg::applySettings);
-    connect(&m_core, &ClockCore::settingsChanged, &m_dlgAlarmList, &CAlarmListDlg::applySettings);
     connect(&m_core, &ClockCore::ticked, this, &CClockDlg::onTick);
 
     const Player* player = &m_core.player();
@@ -58,7 +55,19 @@ void CClockDlg::UpdatePosition() {
     m_wndPosTime.SetPosition(player ? static_cast<float>(player->positionMs()) : 0.0f);
 }
 
-void CClockDlg::showListWindow(QDialog& window) {
+namespace {
+
+// A list window as the settings have it so far: the colours always, the transparency once
+// the file or the options have given one.
+template <class Window>
+void applyStartSettings(Window& window, const Settings& settings, bool transparency) {
+    window.setColours(coloursOf(settings));
+    if (transparency) {
+        window.SetTransparency(settings.TRANS);
+    }
+}
+
+void showListWindow(QDialog& window) {
     // A window shown in its normal state takes the focus, so the next Escape hides the list
     // window and does not end the program from the main window.
     window.showNormal();
@@ -66,43 +75,81 @@ void CClockDlg::showListWindow(QDialog& window) {
     window.activateWindow();
 }
 
-void CClockDlg::onPlayList() {
-    if (m_dlgPlayList.isVisible()) {
-        m_dlgPlayList.hide();
+// The list window's button: shows it below the main window in place of the other, or hides
+// it when it is shown.
+template <class Window>
+void toggleBelow(Window& window, QDialog* other, const QWidget& mainWindow, qint32 transparency) {
+    if (window.isVisible()) {
+        window.hide();
         return;
     }
-    m_dlgAlarmList.hide();
-    m_dlgPlayList.SetTransparency(m_core.settings().TRANS);
-    m_dlgPlayList.placeBelow(*this);
-    showListWindow(m_dlgPlayList);
+    if (other) {
+        other->hide();
+    }
+    window.SetTransparency(transparency);
+    window.placeBelow(mainWindow);
+    showListWindow(window);
+}
+
+}  // namespace
+
+CPlayListDlg& CClockDlg::playListWindow() {
+    if (!m_dlgPlayList) {
+        m_dlgPlayList = std::make_unique<CPlayListDlg>(m_core.playlist(), m_core.player(), this);
+        applyStartSettings(*m_dlgPlayList, m_core.settings(), m_transparencySet);
+        connect(&m_core, &ClockCore::settingsChanged, m_dlgPlayList.get(),
+                &CPlayListDlg::applySettings);
+        connect(m_dlgPlayList.get(), &CPlayListDlg::settingsToggled, &m_core,
+                &ClockCore::saveSettings);
+    }
+    return *m_dlgPlayList;
+}
+
+CAlarmListDlg& CClockDlg::alarmListWindow() {
+    if (!m_dlgAlarmList) {
+        m_dlgAlarmList = std::make_unique<CAlarmListDlg>(m_core.alarms(), this);
+        applyStartSettings(*m_dlgAlarmList, m_core.settings(), m_transparencySet);
+        connect(&m_core, &ClockCore::settingsChanged, m_dlgAlarmList.get(),
+                &CAlarmListDlg::applySettings);
+    }
+    return *m_dlgAlarmList;
+}
+
+QList<QDialog*> CClockDlg::listWindows() const {
+    QList<QDialog*> made;
+    for (QDialog* window : {static_cast<QDialog*>(m_dlgPlayList.get()),
+                            static_cast<QDialog*>(m_dlgAlarmList.get())}) {
+        if (window) {
+            made.append(window);
+        }
+    }
+    return made;
+}
+
+void CClockDlg::onPlayList() {
+    toggleBelow(playListWindow(), m_dlgAlarmList.get(), *this, m_core.settings().TRANS);
 }
 
 void CClockDlg::onAlarmList() {
-    if (m_dlgAlarmList.isVisible()) {
-        m_dlgAlarmList.hide();
-        return;
-    }
-    m_dlgPlayList.hide();
-    m_dlgAlarmList.SetTransparency(m_core.settings().TRANS);
-    m_dlgAlarmList.placeBelow(*this);
-    showListWindow(m_dlgAlarmList);
+    toggleBelow(alarmListWindow(), m_dlgPlayList.get(), *this, m_core.settings().TRANS);
 }
 
 void CClockDlg::rememberListWindows() {
-    m_bPlayListShown = m_dlgPlayList.isVisible();
-    m_bAlarmListShown = m_dlgAlarmList.isVisible();
-    m_dlgPlayList.hide();
-    m_dlgAlarmList.hide();
+    m_bPlayListShown = m_dlgPlayList && m_dlgPlayList->isVisible();
+    m_bAlarmListShown = m_dlgAlarmList && m_dlgAlarmList->isVisible();
+    for (QDialog* window : listWindows()) {
+        window->hide();
+    }
 }
 
 void CClockDlg::showRememberedListWindows() {
     if (m_bPlayListShown) {
-        m_dlgPlayList.placeBelow(*this);
-        m_dlgPlayList.show();
+        m_dlgPlayList->placeBelow(*this);
+        m_dlgPlayList->show();
     }
     if (m_bAlarmListShown) {
-        m_dlgAlarmList.placeBelow(*this);
-        m_dlgAlarmList.show();
+        m_dlgAlarmList->placeBelow(*this);
+        m_dlgAlarmList->show();
     }
     m_bPlayListShown = m_bAlarmListShown = false;
 }
@@ -165,9 +212,11 @@ void CClockDlg::onOptions() {
 
 void CClockDlg::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
-    if (m_constructed) {
-        m_dlgPlayList.placeBelow(*this);
-        m_dlgAlarmList.placeBelow(*this);
+    if (m_dlgPlayList) {
+        m_dlgPlayList->placeBelow(*this);
+    }
+    if (m_dlgAlarmList) {
+        m_dlgAlarmList->placeBelow(*this);
     }
 }
 

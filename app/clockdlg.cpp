@@ -26,15 +26,12 @@ CClockDlg::CClockDlg(ClockCore& core, ClockDlgEnvironment environment, QWidget* 
       m_btnOptions(QStringLiteral("Options"), this),
       m_btnStopAlarm(QStringLiteral("Stop Alarm"), this),
       m_btnSnooze(QStringLiteral("Snooze"), this),
-      m_dlgPlayList(core.playlist(), core.player(), this),
-      m_dlgAlarmList(core.alarms(), this),
       m_wndTitle(this),
       m_wndPosTime(this),
       m_tray(m_env.makeTray
                  ? m_env.makeTray()
                  : makeSystemTrayIcon(QIcon(skinImage("icon")), QStringLiteral("Tivora v2"))) {
     OnInitDialog();
-    m_constructed = true;
 }
 
 CClockDlg::~CClockDlg() = default;
@@ -49,12 +46,9 @@ void CClockDlg::OnInitDialog() {
     m_face = faceTextsNow();
     const Settings settings = m_core.settings();
     applyColours(coloursOf(settings));
-    m_dlgPlayList.setColours(coloursOf(settings));
-    m_dlgAlarmList.setColours(coloursOf(settings));
-    if (m_core.transparencyWasRead()) {
+    m_transparencySet = m_core.transparencyWasRead();
+    if (m_transparencySet) {
         SetTransparency(settings.TRANS);
-        m_dlgPlayList.SetTransparency(settings.TRANS);
-        m_dlgAlarmList.SetTransparency(settings.TRANS);
     }
     placeWindow(settings);
     placeButtons();
@@ -70,6 +64,7 @@ void CClockDlg::OnInitDialog() {
 }
 
 void CClockDlg::applySettings(const Settings& settings) {
+    m_transparencySet = true;
     SetTransparency(settings.TRANS);
     applyColours(coloursOf(settings));
 }

@@ -72,8 +72,9 @@ public:
     CSysButton& closeButton() { return m_btnClose; }
     CSysButton& minButton() { return m_btnMin; }
     CSysButton& helpButton() { return m_btnHelp; }
-    CPlayListDlg& playListWindow() { return m_dlgPlayList; }
-    CAlarmListDlg& alarmListWindow() { return m_dlgAlarmList; }
+    // The list windows are made when first asked for: many runs never show them.
+    CPlayListDlg& playListWindow();
+    CAlarmListDlg& alarmListWindow();
     // Made when first asked for: most runs never show it.
     CAboutExDlg& aboutWindow();
     CTitle& titleWindow() { return m_wndTitle; }
@@ -113,7 +114,8 @@ private:
     void makeFonts();
     void makeDisplays();
     void showRinging(bool ringing);
-    void showListWindow(QDialog& window);
+    // The list windows that have been made.
+    QList<QDialog*> listWindows() const;
     void rememberListWindows();
     void showRememberedListWindows();
     void onTick();
@@ -135,8 +137,8 @@ private:
     COrvButton m_btnOptions;
     COrvButton m_btnStopAlarm;
     COrvButton m_btnSnooze;
-    CPlayListDlg m_dlgPlayList;
-    CAlarmListDlg m_dlgAlarmList;
+    std::unique_ptr<CPlayListDlg> m_dlgPlayList;
+    std::unique_ptr<CAlarmListDlg> m_dlgAlarmList;
     std::unique_ptr<CAboutExDlg> m_dlgAbout;
     CTitle m_wndTitle;
     CPosTime m_wndPosTime;
@@ -144,9 +146,9 @@ private:
     std::unique_ptr<DesktopSession> m_desktop;
 
     Colours m_colours;
+    bool m_transparencySet = false;  // read at start-up or chosen since
     bool m_bPlayListShown = false;
     bool m_bAlarmListShown = false;
-    bool m_constructed = false;
 
     // A drag by hand where the window manager cannot move the window itself.
     bool m_manualDrag = false;

@@ -28,6 +28,7 @@ void Player::PlaySelected(int current) {
 
 void Player::StopPlayback() {
     closePlayer();
+    m_otherSoundPlaying = false;
     m_playlist.ClearStatus();
     m_sCurrentTitle.clear();
     Q_EMIT titleChanged(QString());
@@ -123,6 +124,7 @@ void Player::startRow(int row) {
         m_hPlayer = m_factory ? m_factory(entry.sPath) : nullptr;
     }
     m_alarmStarting = false;
+    m_otherSoundPlaying = false;
     if (m_hPlayer) {
         m_hPlayer->setFailureHandler([this] { Q_EMIT trackFailed(); });
         Q_EMIT trackOpening(m_hPlayer.get());  // before a sound is heard, so its volume can be set

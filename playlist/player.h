@@ -41,7 +41,12 @@ public:
 
     // A sound this player does not hold rings (an alarm's fallback): "Stop" shows, as for a
     // track, so the user can stop it from the playlist window.
-    void showOtherSoundPlaying() { Q_EMIT playingChanged(true); }
+    void showOtherSoundPlaying() {
+        m_otherSoundPlaying = true;
+        Q_EMIT playingChanged(true);
+    }
+    // What "Play"/"Stop" shows now: a track of its own or another sound is playing.
+    bool showsPlaying() const { return m_hPlayer != nullptr || m_otherSoundPlaying; }
 
     MediaPlayer* currentPlayer() const { return m_hPlayer.get(); }
     bool isPlaying() const { return m_hPlayer != nullptr; }
@@ -85,6 +90,7 @@ private:
     std::unique_ptr<MediaPlayer> m_prepared;
     QString m_preparedPath;
     bool m_alarmStarting = false;  // from startAlarm to the track it starts
+    bool m_otherSoundPlaying = false;
     int m_currentIndex = 0;
     QString m_sCurrentTitle;
     qint32 m_loop = 0;

@@ -71,7 +71,9 @@ void CPlayListDlg::placeControls() {
     m_btnRemove.setGeometry(82, h - 30, 72, 20);
     m_btnPlay.setGeometry(w - 77, h - 30, 72, 20);
     m_btnStop.setGeometry(w - 77, h - 30, 72, 20);
-    m_btnStop.hide();
+    // The window may be made while something plays.
+    m_btnPlay.setVisible(!m_player.showsPlaying());
+    m_btnStop.setVisible(m_player.showsPlaying());
     m_btnClose.setObjectName(QStringLiteral("closeButton"));
     m_btnAdd.setObjectName(QStringLiteral("addButton"));
     m_btnRemove.setObjectName(QStringLiteral("removeButton"));

@@ -191,6 +191,24 @@ private Q_SLOTS:
         QCOMPARE(at(dlg->positionWindow(), 2, 2), 0x102030u);
     }
 
+    // Many runs never show a list window, so none is made before it is asked for; one made
+    // later shows the state as it is then.
+    void listWindowsAreMadeWhenFirstAskedFor() {
+        auto dlg = open("BK_R=16\r\nBK_G=32\r\nBK_B=48\r\n");
+        QVERIFY(dlg->findChildren<QDialog*>().isEmpty());
+        dlg->core().playlist().AddPlaylistFile(QStringLiteral("/m/a.mp3"));
+        dlg->core().player().PlayTrack(0);
+        QTest::mouseClick(&dlg->playListButton(), Qt::LeftButton, {}, QPoint(20, 10));
+        CPlayListDlg& window = dlg->playListWindow();
+        QVERIFY(window.isVisible());
+        QVERIFY(window.stopButton().isVisible());
+        QVERIFY(!window.playButton().isVisible());
+        QVERIFY(window.listBox().isVisible());
+        QCOMPARE(window.colours().BK_B, 48);
+        QCOMPARE(dlg->findChildren<QDialog*>().size(), 1);
+        dlg->core().player().StopPlayback();
+    }
+
     // Painting shows the time the tick last read; only the tick reads the clock.
     void theFaceChangesWithTheTickNotWithPainting() {
         auto dlg = open();
