@@ -12,11 +12,11 @@ QString defaultAlarmSoundPath(const QString& dataDir) {
     const QString appDir =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     // Installed beside the program, wherever the prefix is; then the configured prefix; then
-    // the source tree, for a program run from its build directory.
+    // the build directory's copy, for a program run from there.
     const QStringList candidates = {
         appDir + QStringLiteral("/../share/tivora"),
         QStringLiteral(TIVORA_INSTALLED_SOUND_DIR),
-        QStringLiteral(TIVORA_SOURCE_SOUND_DIR),
+        appDir,
     };
     for (const QString& dir : candidates) {
         const QString path =

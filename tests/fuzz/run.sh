@@ -2,13 +2,15 @@
 # Runs fuzz targets built by build.sh for a bounded time each, from the committed seeds.
 # New inputs go to a scratch corpus, so the committed one stays as it is; a finding is kept
 # as crash-*/leak-*/timeout-* in that scratch directory and fails the run.
-# Usage: run.sh bin-dir seconds [target...]   (targets: settings alarms playlist m3u)
+# Usage: run.sh dir seconds [target...]   (targets: settings alarms playlist m3u)
+# where dir holds the targets, or is the build directory given to build.sh.
 # TIVORA_FUZZ_FLAGS adds libFuzzer flags.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$1
 seconds=$2
 shift 2
+[ -d "$bin/tests/fuzz" ] && bin="$bin/tests/fuzz"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(settings alarms playlist m3u)
 status=0
