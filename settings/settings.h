@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 // The user's eighteen options, named by their keys in the settings file. The start values
 // stand where the file is missing or lacks a key: the colour page's defaults, switches off.
@@ -33,8 +34,32 @@ struct SettingField {
     bool isSwitch;
 };
 
+#define TIVORA_FIELD(name, isSwitch)     \
+    SettingField {                       \
+#name, &Settings::name, isSwitch \
+    }
+
 // In file order, TRANS first, CC_B last.
-extern const std::array<SettingField, 18> kSettingFields;
+inline constexpr std::array<SettingField, 18> kSettingFields = {
+    TIVORA_FIELD(TRANS, false),  TIVORA_FIELD(MINTT, true),     TIVORA_FIELD(LOOP, true),
+    TIVORA_FIELD(SHUFFLE, true), TIVORA_FIELD(FADEALARM, true), TIVORA_FIELD(UPPERRIGHT, true),
+    TIVORA_FIELD(BK_R, false),   TIVORA_FIELD(BK_G, false),     TIVORA_FIELD(BK_B, false),
+    TIVORA_FIELD(AC_R, false),   TIVORA_FIELD(AC_G, false),     TIVORA_FIELD(AC_B, false),
+    TIVORA_FIELD(TC_R, false),   TIVORA_FIELD(TC_G, false),     TIVORA_FIELD(TC_B, false),
+    TIVORA_FIELD(CC_R, false),   TIVORA_FIELD(CC_G, false),     TIVORA_FIELD(CC_B, false),
+};
+#undef TIVORA_FIELD
+
+// Where a key stands in kSettingFields. Positions are spelt by key, never by number, so that
+// the table alone says the order; a key that is not in it does not compile.
+consteval int settingIndex(std::string_view key) {
+    for (size_t i = 0; i < kSettingFields.size(); ++i) {
+        if (key == kSettingFields[i].key) {
+            return static_cast<int>(i);
+        }
+    }
+    throw "not a key of the settings file";
+}
 
 inline constexpr const char* kSettingsFileName = "orvik.con";
 

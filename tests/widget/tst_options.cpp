@@ -1,4 +1,5 @@
 #include "options/optionsdlg.h"
+#include "options/optionvalues.h"
 
 #include <QApplication>
 #include <QFile>
@@ -9,8 +10,8 @@
 
 namespace {
 
-// Colour edit indexes in settings order.
-constexpr int kBkR = 0, kBkG = 1, kBkB = 2, kAcG = 4;
+constexpr int kBkR = colourEditIndex("BK_R"), kBkG = colourEditIndex("BK_G"),
+              kBkB = colourEditIndex("BK_B"), kAcG = colourEditIndex("AC_G");
 
 const QRect kSwatches[] = {QRect(90, 85, 30, 30), QRect(240, 85, 30, 30), QRect(90, 190, 30, 30),
                            QRect(240, 190, 30, 30)};
