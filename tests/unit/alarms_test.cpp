@@ -47,27 +47,27 @@ protected:
 TEST(AlarmEntry, ComposesTimeAndFrequencyFromTheDialogResults) {
     struct Case {
         const char* rawTime;
-        qint32 dSel;
+        AlarmFrequency frequency;
         const char* sDate;
         const char* sTime;
         const char* sFreq;
     };
     const Case cases[] = {
-        {"7:05:00 AM", KindOnce, "", "7:05 AM", "Once"},
-        {"12:00:00 PM", KindEveryDay, "", "12:00 PM", "Every Day"},
-        {"12:00:00 AM", KindDate, "12/09/2026", "12:00 AM", "On 12/09/2026"},
-        {"11:59:59 PM", KindWeekDay, "Friday", "11:59 PM", "Every Friday"},
-        {"1:30:00 PM", 7, "Friday", "1:30 PM", "Once"},
-        {"1:30:00 PM", -1, "", "1:30 PM", "Once"},
+        {"7:05:00 AM", AlarmFrequency::Once, "", "7:05 AM", "Once"},
+        {"12:00:00 PM", AlarmFrequency::EveryDay, "", "12:00 PM", "Every Day"},
+        {"12:00:00 AM", AlarmFrequency::OnDate, "12/09/2026", "12:00 AM", "On 12/09/2026"},
+        {"11:59:59 PM", AlarmFrequency::EveryWeekday, "Friday", "11:59 PM", "Every Friday"},
+        {"1:30:00 PM", static_cast<AlarmFrequency>(7), "Friday", "1:30 PM", "Once"},
+        {"1:30:00 PM", static_cast<AlarmFrequency>(-1), "", "1:30 PM", "Once"},
         // Malformed texts cannot come from the picker; they must still give a bounded text.
-        {"", KindOnce, "", "0:00 ", "Once"},
-        {"9:7:0 AMPMAM", KindOnce, "", "9:07 AMPM", "Once"},
+        {"", AlarmFrequency::Once, "", "0:00 ", "Once"},
+        {"9:7:0 AMPMAM", AlarmFrequency::Once, "", "9:07 AMPM", "Once"},
     };
     for (const Case& c : cases) {
-        const AlarmEntry entry =
-            ComposeAlarmEntry(QString::fromLatin1(c.rawTime), c.dSel, QString::fromLatin1(c.sDate));
+        const AlarmEntry entry = ComposeAlarmEntry(QString::fromLatin1(c.rawTime), c.frequency,
+                                                   QString::fromLatin1(c.sDate));
         EXPECT_EQ(entry.sTime, QLatin1String(c.sTime)) << c.rawTime;
-        EXPECT_EQ(entry.sFreq, QLatin1String(c.sFreq)) << c.dSel;
+        EXPECT_EQ(entry.sFreq, QLatin1String(c.sFreq)) << static_cast<int>(c.frequency);
     }
     EXPECT_EQ(AlarmFileLine("7:05 AM", "Once"), QByteArray("TIME=7:05 AM;FREQ=Once\r\n"));
 }
