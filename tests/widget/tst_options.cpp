@@ -1,5 +1,6 @@
 #include "options/optionsdlg.h"
 #include "options/optionvalues.h"
+#include "support/filecontent.h"
 
 #include <QApplication>
 #include <QFile>
@@ -69,9 +70,7 @@ private:
     QTemporaryDir m_dir;
 
     void writeFile(const QByteArray& content) {
-        QFile file(m_dir.filePath("orvik.con"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        QVERIFY(writeAll(m_dir.filePath("orvik.con"), content));
     }
 
     std::unique_ptr<COptionsDlg> open() {
