@@ -13,12 +13,12 @@ const char* const kWeekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
 
 }  // namespace
 
-CAddAlarmDlg::CAddAlarmDlg(QWidget* parent, QString& time, QString& date, qint32& sel)
+CAddAlarmDlg::CAddAlarmDlg(QWidget* parent, QString& time, QString& date, AlarmFrequency& frequency)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       m_pTime(time),
       m_pDate(date),
-      m_pSel(sel),
+      m_pFrequency(frequency),
       m_lblTime(QStringLiteral("Alarm Time:")),
       m_lblDate(QStringLiteral("Pick Date:")),
       m_lblDay(QStringLiteral("Pick Day:")),
@@ -62,8 +62,8 @@ void CAddAlarmDlg::OnInitDialog() {
     m_cbDay.setCurrentIndex(0);
 
     // Exclusive, yet none checked until the user picks one.
-    for (int kind = 0; kind < 4; ++kind) {
-        m_group.addButton(m_radios[kind], kind);
+    for (const AlarmFrequency frequency : kAlarmFrequencies) {
+        m_group.addButton(&frequencyButton(frequency), static_cast<int>(frequency));
     }
     m_group.setExclusive(true);
     connect(&m_group, &QButtonGroup::idToggled, this, &CAddAlarmDlg::updateEnabling);
@@ -123,8 +123,8 @@ void CAddAlarmDlg::updateEnabling() {
 }
 
 void CAddAlarmDlg::OnOK() {
-    const int kind = m_group.checkedId();
-    if (kind < 0) {
+    const int checked = m_group.checkedId();
+    if (checked < 0) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Error"),
                         QStringLiteral("You must select an alarm frequency."), QMessageBox::Ok,
                         this);
@@ -132,10 +132,11 @@ void CAddAlarmDlg::OnOK() {
         return;
     }
     m_pTime = rawTimeText(m_dtcTime.time());
-    m_pSel = kind;
-    if (kind == 2) {
+    const auto frequency = static_cast<AlarmFrequency>(checked);
+    m_pFrequency = frequency;
+    if (frequency == AlarmFrequency::OnDate) {
         m_pDate = alarmDateText(m_dtcDate.date());
-    } else if (kind == 3) {
+    } else if (frequency == AlarmFrequency::EveryWeekday) {
         m_pDate = m_cbDay.currentText();
     }
     accept();

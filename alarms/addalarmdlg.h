@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alarms/alarmentry.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,12 +15,12 @@
 
 // The modal "Add Alarm" dialog: a time and one of four frequencies. It stores nothing
 // itself; after a successful OK it writes the raw time text ("7:30:00 AM"), the date
-// ("12/09/2026") or weekday name, and the frequency kind (0..3) into the caller's variables.
+// ("12/09/2026") or weekday name, and the frequency into the caller's variables.
 class CAddAlarmDlg : public QDialog {
     Q_OBJECT
 public:
     // The three references must outlive the dialog.
-    CAddAlarmDlg(QWidget* parent, QString& time, QString& date, qint32& sel);
+    CAddAlarmDlg(QWidget* parent, QString& time, QString& date, AlarmFrequency& frequency);
 
     // "7:30:00 AM" and "12/09/2026", whatever the locale.
     static QString rawTimeText(const QTime& time);
@@ -27,8 +29,9 @@ public:
     QTimeEdit& timePicker() { return m_dtcTime; }
     QDateEdit& datePicker() { return m_dtcDate; }
     QComboBox& dayList() { return m_cbDay; }
-    // 0 Once, 1 Every Day, 2 Specific Date, 3 Day Of The Week.
-    QRadioButton& frequencyButton(int kind) { return *m_radios.at(kind); }
+    QRadioButton& frequencyButton(AlarmFrequency frequency) {
+        return *m_radios.at(static_cast<size_t>(frequency));
+    }
     QPushButton& okButton() { return m_btnOK; }
     QPushButton& cancelButton() { return m_btnCancel; }
 
@@ -46,7 +49,7 @@ private:
     QTimeEdit m_dtcTime;
     QString& m_pTime;
     QString& m_pDate;
-    qint32& m_pSel;
+    AlarmFrequency& m_pFrequency;
     QComboBox m_cbDay;
     QLabel m_lblTime;
     QLabel m_lblDate;
@@ -54,5 +57,5 @@ private:
     QPushButton m_btnOK;
     QPushButton m_btnCancel;
     QButtonGroup m_group;
-    std::array<QRadioButton*, 4> m_radios;
+    std::array<QRadioButton*, kAlarmFrequencies.size()> m_radios;  // in frequency order
 };

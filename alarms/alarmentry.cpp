@@ -31,21 +31,23 @@ QString ComposeAlarmTime(const QString& rawTime) {
     return QString::asprintf("%d:%02d %s", hour, minute, al_d);
 }
 
-QString ComposeAlarmFreq(qint32 dSel, const QString& sDate) {
-    switch (dSel) {
-        case KindEveryDay:
+QString ComposeAlarmFreq(AlarmFrequency frequency, const QString& sDate) {
+    switch (frequency) {
+        case AlarmFrequency::EveryDay:
             return QStringLiteral("Every Day");
-        case KindDate:
+        case AlarmFrequency::OnDate:
             return QStringLiteral("On ") + sDate;
-        case KindWeekDay:
+        case AlarmFrequency::EveryWeekday:
             return QStringLiteral("Every ") + sDate;
-        default:
-            return QStringLiteral("Once");
+        case AlarmFrequency::Once:
+            break;
     }
+    return QStringLiteral("Once");
 }
 
-AlarmEntry ComposeAlarmEntry(const QString& rawTime, qint32 dSel, const QString& sDate) {
-    return {ComposeAlarmTime(rawTime), ComposeAlarmFreq(dSel, sDate)};
+AlarmEntry ComposeAlarmEntry(const QString& rawTime, AlarmFrequency frequency,
+                             const QString& sDate) {
+    return {ComposeAlarmTime(rawTime), ComposeAlarmFreq(frequency, sDate)};
 }
 
 QByteArray AlarmFileLine(const QByteArray& time, const QByteArray& freq) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 // One alarm as the list keeps it: the time text ("7:30 AM") and the frequency text
 // ("Once", "Every Day", "On 12/09/2026", "Every Monday").
 struct AlarmEntry {
@@ -21,8 +23,12 @@ struct AlarmEntryBytes {
     bool operator==(const AlarmEntryBytes&) const = default;
 };
 
-// Frequency kinds of the add-alarm dialog.
-enum AlarmKind : qint32 { KindOnce = 0, KindEveryDay = 1, KindDate = 2, KindWeekDay = 3 };
+// How often an alarm rings, in the order the add-alarm dialog offers them. Stored as "Once",
+// "Every Day", "On " and the date, or "Every " and the name of the weekday.
+enum class AlarmFrequency : qint32 { Once, EveryDay, OnDate, EveryWeekday };
+inline constexpr std::array<AlarmFrequency, 4> kAlarmFrequencies = {
+    AlarmFrequency::Once, AlarmFrequency::EveryDay, AlarmFrequency::OnDate,
+    AlarmFrequency::EveryWeekday};
 
 inline constexpr const char* kAlarmFileName = "orvik.al";
 
@@ -32,9 +38,10 @@ AlarmEntryBytes SplitAlarmValue(const QByteArray& value);
 
 // "7:30:00 AM" -> "7:30 AM": hour and minute as numbers, the seconds dropped.
 QString ComposeAlarmTime(const QString& rawTime);
-// The frequency text of a dialog kind; `sDate` is the date or the weekday name.
-QString ComposeAlarmFreq(qint32 dSel, const QString& sDate);
-AlarmEntry ComposeAlarmEntry(const QString& rawTime, qint32 dSel, const QString& sDate);
+// The stored text of a frequency; `sDate` is the date or the weekday name.
+QString ComposeAlarmFreq(AlarmFrequency frequency, const QString& sDate);
+AlarmEntry ComposeAlarmEntry(const QString& rawTime, AlarmFrequency frequency,
+                             const QString& sDate);
 
 // "TIME=" time ";FREQ=" freq CR LF.
 QByteArray AlarmFileLine(const QByteArray& time, const QByteArray& freq);

@@ -101,7 +101,7 @@ void CAlarmListDlg::paintEvent(QPaintEvent*) {
 void CAlarmListDlg::AddAlarmFromDialog() {
     QString sRawTime;
     QString sDate;
-    qint32 dSel = 0;
+    AlarmFrequency dSel = AlarmFrequency::Once;
     {
         CAddAlarmDlg dlg(this, sRawTime, sDate, dSel);
         if (dlg.exec() != QDialog::Accepted) {

@@ -36,12 +36,13 @@ QDate localDate(qint64 secs) {
 }
 
 bool appliesOn(const AlarmRule& rule, QDate day) {
-    switch (rule.kind) {
-        case AlarmRule::Kind::EveryDay:
+    switch (rule.frequency) {
+        case AlarmFrequency::Once:
+        case AlarmFrequency::EveryDay:
             return true;
-        case AlarmRule::Kind::Weekday:
+        case AlarmFrequency::EveryWeekday:
             return day.dayOfWeek() % 7 == rule.weekday;
-        case AlarmRule::Kind::Date:
+        case AlarmFrequency::OnDate:
             return day == rule.date;
     }
     return false;
@@ -98,18 +99,18 @@ bool parseDate(const QString& freq, AlarmRule& rule) {
 bool parseFreq(const QString& freq, AlarmRule& rule) {
     if (freq == QLatin1String("Once") || freq == QLatin1String("Every Day")) {
         rule.once = freq == QLatin1String("Once");
-        rule.kind = AlarmRule::Kind::EveryDay;
+        rule.frequency = rule.once ? AlarmFrequency::Once : AlarmFrequency::EveryDay;
         return true;
     }
     if (freq.startsWith(QLatin1String("On "))) {
-        rule.kind = AlarmRule::Kind::Date;
+        rule.frequency = AlarmFrequency::OnDate;
         return parseDate(freq, rule);
     }
     for (int weekday = 0; weekday < 7; ++weekday) {
         LocalTime t;
         t.weekday = weekday;
         if (freq == dayText(t)) {
-            rule.kind = AlarmRule::Kind::Weekday;
+            rule.frequency = AlarmFrequency::EveryWeekday;
             rule.weekday = weekday;
             return true;
         }
@@ -161,7 +162,7 @@ DueMoment lastDueIn(const AlarmRule& rule, qint64 after, qint64 upTo) {
     const auto inRange = [&](const DueMoment& d) {
         return d.at != -1 && d.at > after && d.at <= upTo;
     };
-    if (rule.kind == AlarmRule::Kind::Date) {
+    if (rule.frequency == AlarmFrequency::OnDate) {
         const DueMoment d = dueOn(rule, rule.date);
         return inRange(d) ? d : DueMoment{};
     }
@@ -180,7 +181,7 @@ DueMoment firstDueAfter(const AlarmRule& rule, qint64 after) {
     if (!rule.valid) {
         return {};
     }
-    if (rule.kind == AlarmRule::Kind::Date) {
+    if (rule.frequency == AlarmFrequency::OnDate) {
         const DueMoment d = dueOn(rule, rule.date);
         return d.at != -1 && d.at > after ? d : DueMoment{};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alarms/alarmentry.h"
+
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
@@ -15,11 +17,10 @@ class AlarmListModel;
 
 // One alarm's time and frequency, read back from its texts.
 struct AlarmRule {
-    enum class Kind { EveryDay, Weekday, Date };
     bool valid = false;  // false when no clock text ever matches: never due
     int hour = 0;        // 0..23
     int minute = 0;
-    Kind kind = Kind::EveryDay;
+    AlarmFrequency frequency = AlarmFrequency::EveryDay;
     int weekday = 0;  // 0 = Sunday
     QDate date;
     bool once = false;

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "playlist/playlist.h"
 #include "playlist/ticker.h"
+#include "settings/defaults.h"
 #include "settings/settings.h"
 
 #include <benchmark/benchmark.h>
@@ -130,9 +131,9 @@ BENCHMARK(BM_NextAlarmDue)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TickerStep(benchmark::State& state) {
     TickerMotion motion;
-    motion.setTarget({255, 255, 255});
-    motion.setBackground({50, 50, 50});
-    motion.setPulse({50, 50, 50});
+    motion.setTarget(kDefaultText);
+    motion.setBackground(kDefaultBackground);
+    motion.setPulse(kDefaultBackground);
     for (auto _ : state) {
         motion.step();
         benchmark::DoNotOptimize(motion.pulse());

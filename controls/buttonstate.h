@@ -7,7 +7,6 @@ public:
     enum { Normal = 0, Hover = 1, Pressed = 2 };
 
     int state() const { return m_nState; }
-    int previousState() const { return m_nPrevState; }
     void SetState(int n) {
         m_nPrevState = m_nState;
         m_nState = n;

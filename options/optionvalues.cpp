@@ -11,7 +11,18 @@ constexpr int kEditChars = 3;
 constexpr qint32 kMaxComponent = 255;
 constexpr qint32 kMinTransparency = 1;
 
-// Index of a field in the settings order: 0 TRANS, 1 to 5 the switches, 6 to 17 the colours.
+constexpr bool switchesAreTogether() {
+    for (int i = 0; i < static_cast<int>(kSettingFields.size()); ++i) {
+        const bool inRange = i >= kFirstSwitchField && i < kFirstColourField;
+        if (kSettingFields[static_cast<size_t>(i)].isSwitch != inRange) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(switchesAreTogether(), "the controls take the switches as one run of fields");
+
+// Index of a field in kSettingFields.
 int fieldIndex(const SettingField& field) {
     for (size_t i = 0; i < kSettingFields.size(); ++i) {
         if (kSettingFields[i].member == field.member) {
@@ -78,16 +89,16 @@ std::optional<qint32> parseTransparency(const QString& text) {
 void applySettingsLines(const QByteArray& data, OptionsControls& controls) {
     scanSettings(data, [&](const SettingField& field, std::optional<qint32> value) {
         const int index = fieldIndex(field);
-        if (index == 0) {
+        if (index == settingIndex("TRANS")) {
             if (value) {
                 controls.transparency = checkTransparencyEdit(QString::number(*value)).text;
             }
-        } else if (index >= 1 && index <= kSwitchCount) {
+        } else if (index >= kFirstSwitchField && index < kFirstColourField) {
             if (value) {
-                controls.switches[static_cast<size_t>(index - 1)] = *value != 0;
+                controls.switches[static_cast<size_t>(index - kFirstSwitchField)] = *value != 0;
             }
-        } else if (index > kSwitchCount) {
-            controls.colours[static_cast<size_t>(index - 1 - kSwitchCount)] =
+        } else if (index >= kFirstColourField) {
+            controls.colours[static_cast<size_t>(index - kFirstColourField)] =
                 checkColourEdit(QString::number(value.value_or(0))).text;
         }
     });
@@ -108,13 +119,13 @@ std::optional<Settings> optionsResult(const OptionsControls& controls) {
         return std::nullopt;
     }
     Settings result;
-    result.*kSettingFields[0].member = *trans;
+    result.TRANS = *trans;
     for (int i = 0; i < kSwitchCount; ++i) {
-        result.*kSettingFields[static_cast<size_t>(1 + i)].member =
+        result.*kSettingFields[static_cast<size_t>(kFirstSwitchField + i)].member =
             controls.switches[static_cast<size_t>(i)] ? 1 : 0;
     }
     for (int i = 0; i < kColourEditCount; ++i) {
-        result.*kSettingFields[static_cast<size_t>(1 + kSwitchCount + i)].member =
+        result.*kSettingFields[static_cast<size_t>(kFirstColourField + i)].member =
             parseEditNumber(controls.colours[static_cast<size_t>(i)]).value_or(0);
     }
     return result;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 // What an edit of the colour page holds after its checks, and the number it stands for.
 struct CheckedEdit {
@@ -29,8 +30,16 @@ CheckedEdit checkTransparencyEdit(const QString& text);
 // The transparency the OK button accepts: a number from 0 to 255, else nothing.
 std::optional<qint32> parseTransparency(const QString& text);
 
-inline constexpr int kSwitchCount = 5;
-inline constexpr int kColourEditCount = 12;
+// The settings file's fields after TRANS: the switches, then the colours.
+inline constexpr int kFirstSwitchField = settingIndex("MINTT");
+inline constexpr int kFirstColourField = settingIndex("BK_R");
+inline constexpr int kSwitchCount = kFirstColourField - kFirstSwitchField;
+inline constexpr int kColourEditCount = static_cast<int>(kSettingFields.size()) - kFirstColourField;
+
+// The colour edit of a key, in settings order: BK_R is 0, CC_B the last.
+consteval int colourEditIndex(std::string_view key) {
+    return settingIndex(key) - kFirstColourField;
+}
 
 // The state of the options dialog's controls, in settings order.
 struct OptionsControls {

@@ -5,6 +5,7 @@
 #include "controls/skin.h"
 #include "options/optionvalues.h"
 #include "options/pagekeys.h"
+#include "settings/defaults.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -21,7 +22,7 @@ struct GroupTemplate {
     int labelX;    // "R:", "G:", "B:"
     QPoint edit;   // the R edit; G and B follow 14 units lower each
     QRect swatch;  // pixels, as GDI's Rectangle(l, t, r, b)
-    int defaults[3];
+    Rgb32 defaults;
 };
 
 const GroupTemplate kGroupTemplates[CWindowColorsDlg::kGroups] = {
@@ -30,28 +31,22 @@ const GroupTemplate kGroupTemplates[CWindowColorsDlg::kGroups] = {
      18,
      {27, 44},
      QRect(QPoint(90, 85), QPoint(119, 114)),
-     {50, 50, 50}},
+     kDefaultBackground},
     {"Accent Color",
      {106, 33},
      117,
      {126, 44},
      QRect(QPoint(240, 85), QPoint(269, 114)),
-     {86, 86, 86}},
-    {"Text Color",
-     {7, 96},
-     19,
-     {27, 107},
-     QRect(QPoint(90, 190), QPoint(119, 219)),
-     {255, 255, 255}},
+     kDefaultAccent},
+    {"Text Color", {7, 96}, 19, {27, 107}, QRect(QPoint(90, 190), QPoint(119, 219)), kDefaultText},
     {"Clock Color",
      {106, 96},
      118,
      {126, 107},
      QRect(QPoint(240, 190), QPoint(269, 219)),
-     {120, 164, 255}},
+     kDefaultClockFace},
 };
 constexpr int kRowStep = 14;
-constexpr int kDefaultTransparency = 235;
 
 }  // namespace
 
@@ -197,8 +192,10 @@ void CWindowColorsDlg::checkGroup(int group) {
 void CWindowColorsDlg::enterDefaults() {
     std::array<QString, kColourEdits> colours;
     for (int group = 0; group < kGroups; ++group) {
+        const Rgb32& rgb = kGroupTemplates[group].defaults;
+        const qint32 components[] = {rgb.r, rgb.g, rgb.b};
         for (int row = 0; row < 3; ++row) {
-            colours[group * 3 + row] = QString::number(kGroupTemplates[group].defaults[row]);
+            colours[group * 3 + row] = QString::number(components[row]);
         }
     }
     setTexts(QString::number(kDefaultTransparency), colours);

@@ -100,8 +100,6 @@ QVariant Playlist::data(const QModelIndex& index, int role) const {
             return entry.sName;
         case StatusRole:
             return m_status.at(index.row());
-        case PathRole:
-            return entry.sPath;
         default:
             return {};
     }

@@ -42,7 +42,7 @@ inline constexpr const char* kPlaylistFileName = "orvik.pl";
 class Playlist : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { StatusRole = Qt::UserRole + 1, PathRole };
+    enum Role { StatusRole = Qt::UserRole + 1 };
 
     explicit Playlist(QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playlist/ticker.h"
+#include "settings/defaults.h"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Rgb32 m_text{255, 255, 255};
-    Rgb32 m_background{50, 50, 50};
+    Rgb32 m_text = kDefaultText;
+    Rgb32 m_background = kDefaultBackground;
     QString m_sText;
 };

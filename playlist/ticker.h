@@ -1,15 +1,9 @@
 #pragma once
 
+#include "settings/rgb32.h"
+
 #include <QString>
 #include <QtGlobal>
-
-// A colour as the settings hold it: three 32-bit components, of which only the low 8 bits
-// count once the colour is drawn.
-struct Rgb32 {
-    qint32 r = 0, g = 0, b = 0;
-
-    bool operator==(const Rgb32&) const = default;
-};
 
 // The title ticker's motion, one 50 ms tick at a time: the text pulses between the
 // background colour and the target colour, and after resting about 25 seconds scrolls out

@@ -1,6 +1,7 @@
 #include "playlist/title.h"
 
 #include "controls/skin.h"
+#include "settings/defaults.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,9 +11,9 @@ CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
     // The background rectangle covers the whole widget, so nothing below needs repainting.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Until the main window hands over its colours: the default ones, the text at rest.
-    m_motion.setTarget({255, 255, 255});
-    m_motion.setBackground({50, 50, 50});
-    m_motion.setPulse({50, 50, 50});
+    m_motion.setTarget(kDefaultText);
+    m_motion.setBackground(kDefaultBackground);
+    m_motion.setPulse(kDefaultBackground);
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &CTitle::advance);

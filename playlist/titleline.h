@@ -37,8 +37,6 @@ public:
     // The area drawn in `colour`.
     const QImage& image(const QColor& colour);
 
-    int imageCount() const { return int(m_images.size()); }
-
     // Above this many colours the cache starts again: a pulse that wraps through every
     // shade would otherwise keep hundreds of images.
     static constexpr int kMaxImages = 128;

@@ -7,21 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-
-#define TIVORA_FIELD(name, isSwitch)     \
-    SettingField {                       \
-#name, &Settings::name, isSwitch \
-    }
-
-const std::array<SettingField, 18> kSettingFields = {
-    TIVORA_FIELD(TRANS, false),  TIVORA_FIELD(MINTT, true),     TIVORA_FIELD(LOOP, true),
-    TIVORA_FIELD(SHUFFLE, true), TIVORA_FIELD(FADEALARM, true), TIVORA_FIELD(UPPERRIGHT, true),
-    TIVORA_FIELD(BK_R, false),   TIVORA_FIELD(BK_G, false),     TIVORA_FIELD(BK_B, false),
-    TIVORA_FIELD(AC_R, false),   TIVORA_FIELD(AC_G, false),     TIVORA_FIELD(AC_B, false),
-    TIVORA_FIELD(TC_R, false),   TIVORA_FIELD(TC_G, false),     TIVORA_FIELD(TC_B, false),
-    TIVORA_FIELD(CC_R, false),   TIVORA_FIELD(CC_G, false),     TIVORA_FIELD(CC_B, false),
-};
-#undef TIVORA_FIELD
+#include <iterator>
 
 namespace {
 
@@ -58,6 +44,18 @@ std::optional<qint32> scanInteger(const char* p, const char* end) {
 bool startsWithNoCase(const QByteArray& text, const char* prefix, qsizetype length) {
     return text.size() >= length && qstrnicmp(text.constData(), prefix, length) == 0;
 }
+
+// The file's groups of lines, each under its comment line after an empty one.
+struct Section {
+    const char* heading;
+    int firstField;
+};
+
+constexpr Section kSections[] = {
+    {"//General Options:", settingIndex("TRANS")}, {"//Background Color:", settingIndex("BK_R")},
+    {"//Accent Color:", settingIndex("AC_R")},     {"//Text Color:", settingIndex("TC_R")},
+    {"//Clock Face Color:", settingIndex("CC_R")},
+};
 
 }  // namespace
 
@@ -127,22 +125,14 @@ bool loadSettingsFile(const QString& path, Settings& settings,
 }
 
 QByteArray formatSettings(const Settings& settings) {
-    auto line = [&](int index) {
-        const SettingField& field = kSettingFields[static_cast<size_t>(index)];
-        return QByteArray(field.key) + '=' + QByteArray::number(settings.*field.member);
-    };
-    QList<QByteArray> lines = {"//Do not modify this file!", "//Start of config file.", "",
-                               "//General Options:"};
-    for (int i = 0; i < 6; ++i) {
-        lines << line(i);
-    }
-    const char* groups[] = {
-        "//Background Color:", "//Accent Color:", "//Text Color:", "//Clock Face Color:"};
-    for (int group = 0; group < 4; ++group) {
-        lines << "" << groups[group];
-        for (int i = 0; i < 3; ++i) {
-            lines << line(6 + group * 3 + i);
+    QList<QByteArray> lines = {"//Do not modify this file!", "//Start of config file."};
+    const Section* next = std::begin(kSections);
+    for (int i = 0; i < static_cast<int>(kSettingFields.size()); ++i) {
+        if (next != std::end(kSections) && next->firstField == i) {
+            lines << "" << (next++)->heading;
         }
+        const SettingField& field = kSettingFields[static_cast<size_t>(i)];
+        lines << QByteArray(field.key) + '=' + QByteArray::number(settings.*field.member);
     }
     lines << ""
           << "//End of config file.";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/defaults.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,20 +9,21 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 // The user's eighteen options, named by their keys in the settings file. The start values
 // stand where the file is missing or lacks a key: the colour page's defaults, switches off.
 struct Settings {
-    qint32 TRANS = 235;
+    qint32 TRANS = kDefaultTransparency;
     qint32 MINTT = 0;
     qint32 LOOP = 0;
     qint32 SHUFFLE = 0;
     qint32 FADEALARM = 0;
     qint32 UPPERRIGHT = 0;
-    qint32 BK_R = 50, BK_G = 50, BK_B = 50;
-    qint32 AC_R = 86, AC_G = 86, AC_B = 86;
-    qint32 TC_R = 255, TC_G = 255, TC_B = 255;
-    qint32 CC_R = 120, CC_G = 164, CC_B = 255;
+    qint32 BK_R = kDefaultBackground.r, BK_G = kDefaultBackground.g, BK_B = kDefaultBackground.b;
+    qint32 AC_R = kDefaultAccent.r, AC_G = kDefaultAccent.g, AC_B = kDefaultAccent.b;
+    qint32 TC_R = kDefaultText.r, TC_G = kDefaultText.g, TC_B = kDefaultText.b;
+    qint32 CC_R = kDefaultClockFace.r, CC_G = kDefaultClockFace.g, CC_B = kDefaultClockFace.b;
 
     bool operator==(const Settings&) const = default;
 };
@@ -31,8 +34,32 @@ struct SettingField {
     bool isSwitch;
 };
 
+#define TIVORA_FIELD(name, isSwitch)     \
+    SettingField {                       \
+#name, &Settings::name, isSwitch \
+    }
+
 // In file order, TRANS first, CC_B last.
-extern const std::array<SettingField, 18> kSettingFields;
+inline constexpr std::array<SettingField, 18> kSettingFields = {
+    TIVORA_FIELD(TRANS, false),  TIVORA_FIELD(MINTT, true),     TIVORA_FIELD(LOOP, true),
+    TIVORA_FIELD(SHUFFLE, true), TIVORA_FIELD(FADEALARM, true), TIVORA_FIELD(UPPERRIGHT, true),
+    TIVORA_FIELD(BK_R, false),   TIVORA_FIELD(BK_G, false),     TIVORA_FIELD(BK_B, false),
+    TIVORA_FIELD(AC_R, false),   TIVORA_FIELD(AC_G, false),     TIVORA_FIELD(AC_B, false),
+    TIVORA_FIELD(TC_R, false),   TIVORA_FIELD(TC_G, false),     TIVORA_FIELD(TC_B, false),
+    TIVORA_FIELD(CC_R, false),   TIVORA_FIELD(CC_G, false),     TIVORA_FIELD(CC_B, false),
+};
+#undef TIVORA_FIELD
+
+// Where a key stands in kSettingFields. Positions are spelt by key, never by number, so that
+// the table alone says the order; a key that is not in it does not compile.
+consteval int settingIndex(std::string_view key) {
+    for (size_t i = 0; i < kSettingFields.size(); ++i) {
+        if (key == kSettingFields[i].key) {
+            return static_cast<int>(i);
+        }
+    }
+    throw "not a key of the settings file";
+}
 
 inline constexpr const char* kSettingsFileName = "orvik.con";
 
@@ -64,10 +91,10 @@ bool saveSettingsFile(const QString& path, const Settings& settings);
 
 // The copies of the colours that the other windows paint with, in field order.
 struct Colours {
-    qint32 BK_R = 50, BK_G = 50, BK_B = 50;
-    qint32 AC_R = 86, AC_G = 86, AC_B = 86;
-    qint32 TC_R = 255, TC_G = 255, TC_B = 255;
-    qint32 CC_R = 120, CC_G = 164, CC_B = 255;
+    qint32 BK_R = kDefaultBackground.r, BK_G = kDefaultBackground.g, BK_B = kDefaultBackground.b;
+    qint32 AC_R = kDefaultAccent.r, AC_G = kDefaultAccent.g, AC_B = kDefaultAccent.b;
+    qint32 TC_R = kDefaultText.r, TC_G = kDefaultText.g, TC_B = kDefaultText.b;
+    qint32 CC_R = kDefaultClockFace.r, CC_G = kDefaultClockFace.g, CC_B = kDefaultClockFace.b;
 
     bool operator==(const Colours&) const = default;
 };

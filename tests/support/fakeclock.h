@@ -19,7 +19,6 @@ public:
     }
     void jumpTo(qint64 ms) { m_ms = ms; }
     void jumpBy(qint64 ms) { m_ms += ms; }
-    void setMonotonic(qint64 ms) { m_monoMs = ms; }
 
 private:
     qint64 m_ms;

@@ -50,7 +50,6 @@ public:
 
     // Test controls.
     void setPosition(qint64 ms) { m_positionMs = ms; }
-    void setEnd(qint64 ms) { m_endMs = ms; }
     void finish() { m_positionMs = m_endMs; }
     // Fails as a playing file may: reports hasFailed() and calls the failure handler.
     void fail() {

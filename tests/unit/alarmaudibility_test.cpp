@@ -1,8 +1,8 @@
 #include "app/alarmaudibility.h"
 #include "app/desktopsettings.h"
 #include "support/fakeoutput.h"
+#include "support/filecontent.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,9 +74,7 @@ TEST(DesktopSettings, UnmuteIsOnByDefaultAndKeptInItsOwnFile) {
     DesktopSettings settings;
     settings.unmuteForAlarms = false;
     ASSERT_TRUE(settings.save(path));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("UNMUTEFORALARMS=0\r\n"));
+    EXPECT_EQ(readAll(path), QByteArray("UNMUTEFORALARMS=0\r\n"));
     EXPECT_FALSE(DesktopSettings::load(path).unmuteForAlarms);
 }
 
@@ -85,16 +83,10 @@ TEST(DesktopSettings, BadLinesLeaveTheDefault) {
     const QString path = dir.filePath(DesktopSettings::kFileName);
     for (const char* content : {"UNMUTEFORALARMS=2\n", "UNMUTEFORALARMS=\n", "garbage\0\xff",
                                 "unmuteforalarms=x\r\nOTHER=0\r\n"}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
+        ASSERT_TRUE(writeAll(path, content));
         EXPECT_TRUE(DesktopSettings::load(path).unmuteForAlarms) << content;
     }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("unmuteForAlarms=0\n");
-    file.close();
+    ASSERT_TRUE(writeAll(path, "unmuteForAlarms=0\n"));
     EXPECT_FALSE(DesktopSettings::load(path).unmuteForAlarms);
 }
 

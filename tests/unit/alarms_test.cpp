@@ -1,6 +1,7 @@
 #include "alarms/alarmentry.h"
 #include "alarms/alarmlistmodel.h"
 #include "support/casename.h"
+#include "support/filecontent.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 QStringList rows(const AlarmListModel& model) {
     QStringList out;
@@ -47,27 +37,27 @@ protected:
 TEST(AlarmEntry, ComposesTimeAndFrequencyFromTheDialogResults) {
     struct Case {
         const char* rawTime;
-        qint32 dSel;
+        AlarmFrequency frequency;
         const char* sDate;
         const char* sTime;
         const char* sFreq;
     };
     const Case cases[] = {
-        {"7:05:00 AM", KindOnce, "", "7:05 AM", "Once"},
-        {"12:00:00 PM", KindEveryDay, "", "12:00 PM", "Every Day"},
-        {"12:00:00 AM", KindDate, "12/09/2026", "12:00 AM", "On 12/09/2026"},
-        {"11:59:59 PM", KindWeekDay, "Friday", "11:59 PM", "Every Friday"},
-        {"1:30:00 PM", 7, "Friday", "1:30 PM", "Once"},
-        {"1:30:00 PM", -1, "", "1:30 PM", "Once"},
+        {"7:05:00 AM", AlarmFrequency::Once, "", "7:05 AM", "Once"},
+        {"12:00:00 PM", AlarmFrequency::EveryDay, "", "12:00 PM", "Every Day"},
+        {"12:00:00 AM", AlarmFrequency::OnDate, "12/09/2026", "12:00 AM", "On 12/09/2026"},
+        {"11:59:59 PM", AlarmFrequency::EveryWeekday, "Friday", "11:59 PM", "Every Friday"},
+        {"1:30:00 PM", static_cast<AlarmFrequency>(7), "Friday", "1:30 PM", "Once"},
+        {"1:30:00 PM", static_cast<AlarmFrequency>(-1), "", "1:30 PM", "Once"},
         // Malformed texts cannot come from the picker; they must still give a bounded text.
-        {"", KindOnce, "", "0:00 ", "Once"},
-        {"9:7:0 AMPMAM", KindOnce, "", "9:07 AMPM", "Once"},
+        {"", AlarmFrequency::Once, "", "0:00 ", "Once"},
+        {"9:7:0 AMPMAM", AlarmFrequency::Once, "", "9:07 AMPM", "Once"},
     };
     for (const Case& c : cases) {
-        const AlarmEntry entry =
-            ComposeAlarmEntry(QString::fromLatin1(c.rawTime), c.dSel, QString::fromLatin1(c.sDate));
+        const AlarmEntry entry = ComposeAlarmEntry(QString::fromLatin1(c.rawTime), c.frequency,
+                                                   QString::fromLatin1(c.sDate));
         EXPECT_EQ(entry.sTime, QLatin1String(c.sTime)) << c.rawTime;
-        EXPECT_EQ(entry.sFreq, QLatin1String(c.sFreq)) << c.dSel;
+        EXPECT_EQ(entry.sFreq, QLatin1String(c.sFreq)) << static_cast<int>(c.frequency);
     }
     EXPECT_EQ(AlarmFileLine("7:05 AM", "Once"), QByteArray("TIME=7:05 AM;FREQ=Once\r\n"));
 }
@@ -94,17 +84,17 @@ TEST(AlarmEntry, SplitsAStoredValueAtTheFirstFreqKey) {
 }
 
 TEST_F(AlarmFile, ReadTakesTimeLinesOnlyAndSplitsThem) {
-    writeAll(file(),
-             "TIME=6:45 AM;FREQ=Every Monday\r\n"
-             "\r\n"
-             "\n"
-             "# TIME=1:00 AM;FREQ=Once\n"
-             " TIME=2:00 AM;FREQ=Once\n"
-             "time=7:30 am;FREQ=Every Day\n"
-             "TiMe=9:00 PM;FREQ=\r\n"
-             "TIME=7:30 AM\n"
-             "TIME\n"
-             "TIME=10:00 PM;FREQ=On 12/24/2026");
+    ASSERT_TRUE(writeAll(file(),
+                         "TIME=6:45 AM;FREQ=Every Monday\r\n"
+                         "\r\n"
+                         "\n"
+                         "# TIME=1:00 AM;FREQ=Once\n"
+                         " TIME=2:00 AM;FREQ=Once\n"
+                         "time=7:30 am;FREQ=Every Day\n"
+                         "TiMe=9:00 PM;FREQ=\r\n"
+                         "TIME=7:30 AM\n"
+                         "TIME\n"
+                         "TIME=10:00 PM;FREQ=On 12/24/2026"));
     ASSERT_TRUE(model.ReadAlarmFile());
     EXPECT_EQ(rows(model), QStringList({"6:45 AM|Every Monday", "7:30 am|Every Day", "9:00 PM|",
                                         "|AM", "10:00 PM|On 12/24/2026"}));
@@ -122,7 +112,7 @@ TEST_F(AlarmFile, MissingFileLeavesTheListEmpty) {
 TEST_F(AlarmFile, LongAndNonUtf8LinesSurviveARewriteByteForByte) {
     const QByteArray longLine = "TIME=7:00 AM;FREQ=" + QByteArray(1000, 'x') + "\r\n";
     const QByteArray foreign = "TIME=8:00 \xE9t\xE9;FREQ=\xFF\xFE caf\xC3\xA9\r\n";
-    writeAll(file(), longLine + "TIME=9:00 AM;FREQ=Once\n" + foreign);
+    ASSERT_TRUE(writeAll(file(), longLine + "TIME=9:00 AM;FREQ=Once\n" + foreign));
     ASSERT_TRUE(model.ReadAlarmFile());
     ASSERT_EQ(model.count(), 3);
     EXPECT_EQ(model.freqAt(0), QString(1000, QLatin1Char('x')));
@@ -142,7 +132,7 @@ TEST_F(AlarmFile, AddCreatesTheFileAndAppendsOneLineEach) {
 }
 
 TEST_F(AlarmFile, AddAfterAnUnterminatedLastLineStartsANewLine) {
-    writeAll(file(), "TIME=6:00 AM;FREQ=Once");
+    ASSERT_TRUE(writeAll(file(), "TIME=6:00 AM;FREQ=Once"));
     ASSERT_TRUE(model.ReadAlarmFile());
     ASSERT_TRUE(model.AddStoredAlarm({"7:00 AM", "Every Day"}));
     EXPECT_EQ(readAll(file()),
@@ -155,11 +145,11 @@ TEST_F(AlarmFile, AddAfterAnUnterminatedLastLineStartsANewLine) {
 }
 
 TEST_F(AlarmFile, DeleteRewritesTheRemainingRowsInOrder) {
-    writeAll(file(),
-             "TIME=1:00 AM;FREQ=Once\r\n"
-             "junk\r\n"
-             "TIME=2:00 AM;FREQ=Every Day\r\n"
-             "TIME=3:00 AM;FREQ=Every Friday\r\n");
+    ASSERT_TRUE(writeAll(file(),
+                         "TIME=1:00 AM;FREQ=Once\r\n"
+                         "junk\r\n"
+                         "TIME=2:00 AM;FREQ=Every Day\r\n"
+                         "TIME=3:00 AM;FREQ=Every Friday\r\n"));
     ASSERT_TRUE(model.ReadAlarmFile());
     model.AddAlarmEntry(QStringLiteral("3:05 AM;FREQ=Once"));  // a snooze: not in the file yet
     EXPECT_EQ(readAll(file()).count("TIME="), 3);
@@ -171,7 +161,7 @@ TEST_F(AlarmFile, DeleteRewritesTheRemainingRowsInOrder) {
                                           "TIME=3:05 AM;FREQ=Once\r\n"));
 
     // No row to delete: the list stands and the file is still written from it.
-    writeAll(file(), "");
+    ASSERT_TRUE(writeAll(file(), ""));
     ASSERT_TRUE(model.deleteAt(3));
     ASSERT_TRUE(model.deleteAt(-1));
     EXPECT_EQ(model.count(), 3);
@@ -216,7 +206,7 @@ protected:
 
 TEST_P(AlarmFileUnwritable, KeepsTheChangeInMemoryAndTheFileAsItWas) {
     const QByteArray stored = "TIME=1:00 AM;FREQ=Once\r\nTIME=2:00 AM;FREQ=Once\r\n";
-    writeAll(file(), stored);
+    ASSERT_TRUE(writeAll(file(), stored));
     ASSERT_TRUE(model.ReadAlarmFile());
     bool deleted = true;
     bool added = true;

@@ -2,6 +2,7 @@
 #include "alarms/alarmlistmodel.h"
 #include "app/timetexts.h"
 #include "support/localzone.h"
+#include "support/utc.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 #include <QTimeZone>
 
 namespace {
-
-qint64 utc(int y, int mo, int d, int h, int mi, int s = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()).toSecsSinceEpoch();
-}
 
 void fill(AlarmListModel& alarms, const QStringList& entries) {
     for (const QString& entry : entries) {
@@ -47,29 +44,36 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NextAlarmDue,
     testing::Values(
         // The skipped hour: due at the first minute after it, that day only.
-        NextCase{"2:30 AM;FREQ=Every Day", utc(2026, 3, 8, 5, 0), utc(2026, 3, 8, 7, 0)},
-        NextCase{"2:30 AM;FREQ=Every Day", utc(2026, 3, 8, 7, 0), utc(2026, 3, 9, 6, 30)},
-        NextCase{"2:30 AM;FREQ=Every Sunday", utc(2026, 3, 7, 5, 0), utc(2026, 3, 8, 7, 0)},
-        NextCase{"2:00 AM;FREQ=On 3/08/2026", utc(2026, 1, 1, 0, 0), utc(2026, 3, 8, 7, 0)},
-        NextCase{"3:00 AM;FREQ=Every Day", utc(2026, 3, 8, 5, 0), utc(2026, 3, 8, 7, 0)},
-        NextCase{"1:59 AM;FREQ=Every Day", utc(2026, 3, 8, 5, 0), utc(2026, 3, 8, 6, 59)},
+        NextCase{"2:30 AM;FREQ=Every Day", utcSecs(2026, 3, 8, 5, 0), utcSecs(2026, 3, 8, 7, 0)},
+        NextCase{"2:30 AM;FREQ=Every Day", utcSecs(2026, 3, 8, 7, 0), utcSecs(2026, 3, 9, 6, 30)},
+        NextCase{"2:30 AM;FREQ=Every Sunday", utcSecs(2026, 3, 7, 5, 0), utcSecs(2026, 3, 8, 7, 0)},
+        NextCase{"2:00 AM;FREQ=On 3/08/2026", utcSecs(2026, 1, 1, 0, 0), utcSecs(2026, 3, 8, 7, 0)},
+        NextCase{"3:00 AM;FREQ=Every Day", utcSecs(2026, 3, 8, 5, 0), utcSecs(2026, 3, 8, 7, 0)},
+        NextCase{"1:59 AM;FREQ=Every Day", utcSecs(2026, 3, 8, 5, 0), utcSecs(2026, 3, 8, 6, 59)},
         // The repeated hour: due at its first coming only.
-        NextCase{"1:30 AM;FREQ=Every Day", utc(2026, 11, 1, 4, 0), utc(2026, 11, 1, 5, 30)},
-        NextCase{"1:30 AM;FREQ=Every Day", utc(2026, 11, 1, 5, 30), utc(2026, 11, 2, 6, 30)},
-        NextCase{"2:00 AM;FREQ=Every Day", utc(2026, 11, 1, 5, 30), utc(2026, 11, 1, 7, 0)},
+        NextCase{"1:30 AM;FREQ=Every Day", utcSecs(2026, 11, 1, 4, 0), utcSecs(2026, 11, 1, 5, 30)},
+        NextCase{"1:30 AM;FREQ=Every Day", utcSecs(2026, 11, 1, 5, 30),
+                 utcSecs(2026, 11, 2, 6, 30)},
+        NextCase{"2:00 AM;FREQ=Every Day", utcSecs(2026, 11, 1, 5, 30), utcSecs(2026, 11, 1, 7, 0)},
         // Weekdays, strictly after, and the time compared without case.
-        NextCase{"7:00 AM;FREQ=Every Monday", utc(2026, 12, 11, 12, 0), utc(2026, 12, 14, 12, 0)},
-        NextCase{"7:00 AM;FREQ=Every Friday", utc(2026, 12, 11, 12, 0), utc(2026, 12, 18, 12, 0)},
-        NextCase{"7:00 AM;FREQ=Every Friday", utc(2026, 12, 11, 11, 59, 59),
-                 utc(2026, 12, 11, 12, 0)},
-        NextCase{"7:00 am;FREQ=Once", utc(2026, 12, 11, 12, 0, 1), utc(2026, 12, 12, 12, 0)},
-        NextCase{"12:00 AM;FREQ=Every Day", utc(2026, 12, 11, 12, 0), utc(2026, 12, 12, 5, 0)},
-        NextCase{"12:30 PM;FREQ=Every Day", utc(2026, 12, 11, 12, 0), utc(2026, 12, 11, 17, 30)},
+        NextCase{"7:00 AM;FREQ=Every Monday", utcSecs(2026, 12, 11, 12, 0),
+                 utcSecs(2026, 12, 14, 12, 0)},
+        NextCase{"7:00 AM;FREQ=Every Friday", utcSecs(2026, 12, 11, 12, 0),
+                 utcSecs(2026, 12, 18, 12, 0)},
+        NextCase{"7:00 AM;FREQ=Every Friday", utcSecs(2026, 12, 11, 11, 59, 59),
+                 utcSecs(2026, 12, 11, 12, 0)},
+        NextCase{"7:00 am;FREQ=Once", utcSecs(2026, 12, 11, 12, 0, 1),
+                 utcSecs(2026, 12, 12, 12, 0)},
+        NextCase{"12:00 AM;FREQ=Every Day", utcSecs(2026, 12, 11, 12, 0),
+                 utcSecs(2026, 12, 12, 5, 0)},
+        NextCase{"12:30 PM;FREQ=Every Day", utcSecs(2026, 12, 11, 12, 0),
+                 utcSecs(2026, 12, 11, 17, 30)},
         // Dates: any distance ahead, in that date's offset; a past one never.
-        NextCase{"7:00 AM;FREQ=On 6/01/2027", utc(2026, 12, 11, 12, 0), utc(2027, 6, 1, 11, 0)},
-        NextCase{"7:00 AM;FREQ=On 12/10/2026", utc(2026, 12, 11, 12, 0), -1},
+        NextCase{"7:00 AM;FREQ=On 6/01/2027", utcSecs(2026, 12, 11, 12, 0),
+                 utcSecs(2027, 6, 1, 11, 0)},
+        NextCase{"7:00 AM;FREQ=On 12/10/2026", utcSecs(2026, 12, 11, 12, 0), -1},
         // Texts the clock never prints.
-        NextCase{"7:00 AM;FREQ=On 12/1/2026", utc(2026, 11, 1, 0, 0), -1},
+        NextCase{"7:00 AM;FREQ=On 12/1/2026", utcSecs(2026, 11, 1, 0, 0), -1},
         NextCase{"7:00 AM;FREQ=every day", 0, -1}, NextCase{"07:00 AM;FREQ=Once", 0, -1},
         NextCase{"7:00;FREQ=Once", 0, -1}, NextCase{"13:00 PM;FREQ=Once", 0, -1},
         NextCase{"7:60 AM;FREQ=Once", 0, -1}, NextCase{"7:00 AM;FREQ=Every Funday", 0, -1},
@@ -81,8 +85,8 @@ TEST(NextAlarmDueList, TakesTheEarliestAndNoneWithoutAlarms) {
     AlarmListModel alarms;
     fill(alarms,
          {"9:00 AM;FREQ=Every Day", "bad", "8:15 AM;FREQ=Once", "6:00 AM;FREQ=On 12/11/2026"});
-    EXPECT_EQ(nextAlarmDue(alarms, utc(2026, 12, 11, 7, 0)), utc(2026, 12, 11, 8, 15));
-    EXPECT_EQ(nextAlarmDue(alarms, utc(2026, 12, 11, 5, 0)), utc(2026, 12, 11, 6, 0));
+    EXPECT_EQ(nextAlarmDue(alarms, utcSecs(2026, 12, 11, 7, 0)), utcSecs(2026, 12, 11, 8, 15));
+    EXPECT_EQ(nextAlarmDue(alarms, utcSecs(2026, 12, 11, 5, 0)), utcSecs(2026, 12, 11, 6, 0));
 }
 
 // The rules read the way the minute check reads them, a minute at a time: the texts of each
@@ -173,12 +177,13 @@ TEST_P(ScheduleAgreesWithMinuteCheck, AcrossTheClockChange) {
 INSTANTIATE_TEST_SUITE_P(
     Zones, ScheduleAgreesWithMinuteCheck,
     testing::Values(
-        ZoneWindow{"America/New_York", utc(2026, 3, 6, 5, 0), "2:15 AM;FREQ=On 3/08/2026"},
-        ZoneWindow{"America/New_York", utc(2026, 10, 30, 4, 0), "1:15 AM;FREQ=On 11/01/2026"},
+        ZoneWindow{"America/New_York", utcSecs(2026, 3, 6, 5, 0), "2:15 AM;FREQ=On 3/08/2026"},
+        ZoneWindow{"America/New_York", utcSecs(2026, 10, 30, 4, 0), "1:15 AM;FREQ=On 11/01/2026"},
         // A half-hour change, and a change at midnight.
-        ZoneWindow{"Australia/Lord_Howe", utc(2026, 10, 1, 13, 30), "2:15 AM;FREQ=On 10/04/2026"},
-        ZoneWindow{"America/Santiago", utc(2026, 9, 4, 4, 0), "12:30 AM;FREQ=On 9/06/2026"},
-        ZoneWindow{"America/Santiago", utc(2026, 4, 3, 3, 0), "11:30 PM;FREQ=On 4/04/2026"},
-        ZoneWindow{"UTC", utc(2026, 12, 10, 0, 0), "7:45 PM;FREQ=On 12/11/2026"}));
+        ZoneWindow{"Australia/Lord_Howe", utcSecs(2026, 10, 1, 13, 30),
+                   "2:15 AM;FREQ=On 10/04/2026"},
+        ZoneWindow{"America/Santiago", utcSecs(2026, 9, 4, 4, 0), "12:30 AM;FREQ=On 9/06/2026"},
+        ZoneWindow{"America/Santiago", utcSecs(2026, 4, 3, 3, 0), "11:30 PM;FREQ=On 4/04/2026"},
+        ZoneWindow{"UTC", utcSecs(2026, 12, 10, 0, 0), "7:45 PM;FREQ=On 12/11/2026"}));
 
 }  // namespace

@@ -1,37 +1,20 @@
 // Sound files that go away under the player: deleted once opened, deleted or emptied while
 // playing. Each track ends or fails, once, and never hangs.
 #include "platform/gstplayer.h"
+#include "support/eventloop.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-    const QDeadlineTimer deadline(limit);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(5ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 struct VanishCase {
     const char* name;
@@ -51,12 +34,7 @@ void emptyFile(const QString& path) {
 
 TEST(BadAudio, FileThatGoesAwayUnderThePlayerEndsOrFailsOnce) {
     setenv("TIVORA_AUDIO_SINK", "fakesink sync=true", 1);
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "badaudio_test";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
+    ensureCoreApplication();
     const VanishCase cases[] = {
         {"deleted after opening", false, removeFile},
         {"deleted while playing", true, removeFile},
@@ -84,7 +62,7 @@ TEST(BadAudio, FileThatGoesAwayUnderThePlayerEndsOrFailsOnce) {
             }
             ASSERT_TRUE(runUntil([&] { return player->endMs() == player->positionMs(); }))
                 << "never ended";
-            runUntil([] { return false; }, 100ms);
+            pumpEvents(100ms);
             EXPECT_EQ(player->endMs(), player->positionMs()) << "the end did not hold";
             EXPECT_EQ(failures, player->hasFailed() ? 1 : 0);
         }

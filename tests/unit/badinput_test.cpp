@@ -5,6 +5,7 @@
 #include "app/alarmticker.h"
 #include "playlist/playlist.h"
 #include "settings/settings.h"
+#include "support/filecontent.h"
 
 #include <gtest/gtest.h>
 
@@ -77,23 +78,12 @@ std::vector<BadFiles> badFiles() {
     };
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void store(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(content), content.size());
-}
-
 void checkSettings(const QString& dir, const BadFiles& c) {
     const QString path = dir + QStringLiteral("/orvik.con");
-    store(path, c.settings);
+    ASSERT_TRUE(writeAll(path, c.settings));
     Settings s;
     ASSERT_TRUE(loadSettingsFile(path, s));
-    EXPECT_EQ(contentOf(path), c.settings);
+    EXPECT_EQ(readAll(path), c.settings);
     for (const SettingField& field : kSettingFields) {
         if (field.isSwitch) {
             EXPECT_TRUE(s.*field.member == 0 || s.*field.member == 1) << field.key;
@@ -109,9 +99,9 @@ void checkSettings(const QString& dir, const BadFiles& c) {
 void checkAlarms(const QString& dir, const BadFiles& c) {
     AlarmListModel alarms;
     alarms.setDataDir(dir);
-    store(alarms.filePath(), c.alarms);
+    ASSERT_TRUE(writeAll(alarms.filePath(), c.alarms));
     ASSERT_TRUE(alarms.ReadAlarmFile());
-    EXPECT_EQ(contentOf(alarms.filePath()), c.alarms);
+    EXPECT_EQ(readAll(alarms.filePath()), c.alarms);
     if (c.entries >= 0) {
         EXPECT_EQ(alarms.count(), c.entries);
     }
@@ -139,9 +129,9 @@ void expectSameEntries(const Playlist& a, const Playlist& b) {
 void checkPlaylist(const QString& dir, const BadFiles& c) {
     Playlist playlist;
     playlist.setDataDir(dir);
-    store(playlist.filePath(), c.playlist);
+    ASSERT_TRUE(writeAll(playlist.filePath(), c.playlist));
     ASSERT_TRUE(playlist.ReadPlaylistFile());
-    EXPECT_EQ(contentOf(playlist.filePath()), c.playlist);
+    EXPECT_EQ(readAll(playlist.filePath()), c.playlist);
     if (c.entries >= 0) {
         EXPECT_EQ(playlist.count(), c.entries);
     }
@@ -154,13 +144,13 @@ void checkPlaylist(const QString& dir, const BadFiles& c) {
 
 void checkM3u(const QString& dir, const BadFiles& c) {
     const QString m3u = dir + QStringLiteral("/list.m3u");
-    store(m3u, c.m3u);
+    ASSERT_TRUE(writeAll(m3u, c.m3u));
     Playlist playlist;
     playlist.setDataDir(dir);
     QFile::remove(playlist.filePath());
     const int added = playlist.ImportM3u(m3u);
     EXPECT_EQ(added, playlist.count());
-    EXPECT_EQ(contentOf(m3u), c.m3u);
+    EXPECT_EQ(readAll(m3u), c.m3u);
     if (c.entries >= 0) {
         EXPECT_EQ(added, c.entries);
     }

@@ -4,6 +4,7 @@
 #include "platform/datafile.h"
 #include "playlist/playlist.h"
 #include "settings/settings.h"
+#include "support/filecontent.h"
 #include "support/unwritabledir.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +26,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void store(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(content), content.size());
-}
 
 // A playlist file of `lines` entries; the two contents differ in every line and in length.
 QByteArray bigPlaylist(int lines, char tag) {
@@ -70,7 +60,7 @@ TEST(CrashSafety, KilledInTheMiddleOfRewritesLeavesTheOldOrTheNewFile) {
     const QString path = dir.filePath(QStringLiteral("orvik.pl"));
     const QByteArray oldContent = bigPlaylist(20000, 'a');  // about 1 MB
     const QByteArray newContent = bigPlaylist(15000, 'b');
-    store(path, oldContent);
+    ASSERT_TRUE(writeAll(path, oldContent));
 
     std::mt19937 random(20261211);
     constexpr int kKills = 200;
@@ -97,7 +87,7 @@ TEST(CrashSafety, KilledInTheMiddleOfRewritesLeavesTheOldOrTheNewFile) {
         close(pipeFds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
 
-        const QByteArray now = contentOf(path);
+        const QByteArray now = readAll(path);
         ASSERT_TRUE(now == oldContent || now == newContent)
             << "torn file after kill " << kill_ << ": " << now.size() << " bytes";
         (now == oldContent ? sawOld : sawNew) += 1;
@@ -183,9 +173,9 @@ TEST(CrashSafety, FullOrReadOnlyDiskKeepsTheFilesAndTheChangesInMemory) {
         Settings saved;
         saved.TRANS = 100;
         const QByteArray settingsFile = formatSettings(saved);
-        store(disk.file(kAlarmFileName), alarmFile);
-        store(disk.file(kPlaylistFileName), playlistFile);
-        store(disk.file(kSettingsFileName), settingsFile);
+        ASSERT_TRUE(writeAll(disk.file(kAlarmFileName), alarmFile));
+        ASSERT_TRUE(writeAll(disk.file(kPlaylistFileName), playlistFile));
+        ASSERT_TRUE(writeAll(disk.file(kSettingsFileName), settingsFile));
 
         AlarmListModel alarms;
         alarms.setDataDir(disk.path());
@@ -211,9 +201,9 @@ TEST(CrashSafety, FullOrReadOnlyDiskKeepsTheFilesAndTheChangesInMemory) {
         changed.TRANS = 200;
         EXPECT_FALSE(saveSettingsFile(disk.file(kSettingsFileName), changed));
 
-        EXPECT_EQ(contentOf(disk.file(kAlarmFileName)), alarmFile);
-        EXPECT_EQ(contentOf(disk.file(kPlaylistFileName)), playlistFile);
-        EXPECT_EQ(contentOf(disk.file(kSettingsFileName)), settingsFile);
+        EXPECT_EQ(readAll(disk.file(kAlarmFileName)), alarmFile);
+        EXPECT_EQ(readAll(disk.file(kPlaylistFileName)), playlistFile);
+        EXPECT_EQ(readAll(disk.file(kSettingsFileName)), settingsFile);
         // No temporary file left behind by the failed rewrites.
         EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(),
                   fault.name == QByteArray("full disk") ? 4 : 3);
@@ -229,9 +219,10 @@ TEST(CrashSafety, UnwritableDirectoryRewritesEveryFileInPlace) {
     const QString alarmPath = dir.filePath(QLatin1String(kAlarmFileName));
     const QString playlistPath = dir.filePath(QLatin1String(kPlaylistFileName));
     const QString settingsPath = dir.filePath(QLatin1String(kSettingsFileName));
-    store(alarmPath, "TIME=6:45 AM;FREQ=Every Monday\r\nTIME=7:30 AM;FREQ=Every Day\r\n");
-    store(playlistPath, "FILE=/m/one.mp3\r\nFILE=/m/two.mp3\r\n");
-    store(settingsPath, formatSettings(Settings{}));
+    ASSERT_TRUE(
+        writeAll(alarmPath, "TIME=6:45 AM;FREQ=Every Monday\r\nTIME=7:30 AM;FREQ=Every Day\r\n"));
+    ASSERT_TRUE(writeAll(playlistPath, "FILE=/m/one.mp3\r\nFILE=/m/two.mp3\r\n"));
+    ASSERT_TRUE(writeAll(settingsPath, formatSettings(Settings{})));
     const auto inode = [](const QString& path) {
         struct stat info {};
         return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
@@ -262,14 +253,14 @@ TEST(CrashSafety, UnwritableDirectoryRewritesEveryFileInPlace) {
     ASSERT_NE(result, UnwritableDir::kNotUnwritable) << "the directory could still be written";
     EXPECT_EQ(result, 0);
 
-    EXPECT_EQ(contentOf(alarmPath), "TIME=7:30 AM;FREQ=Every Day\r\n");
-    EXPECT_EQ(contentOf(playlistPath), "FILE=/m/two.mp3\r\n");
+    EXPECT_EQ(readAll(alarmPath), "TIME=7:30 AM;FREQ=Every Day\r\n");
+    EXPECT_EQ(readAll(playlistPath), "FILE=/m/two.mp3\r\n");
     Settings reread;
     loadSettingsFile(settingsPath, reread, [](qint32) {});
     EXPECT_EQ(reread.TRANS, 200);
     EXPECT_EQ(inode(alarmPath), alarmInode);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
-    const QByteArray said = contentOf(log);
+    const QByteArray said = readAll(log);
     EXPECT_TRUE(said.contains(QFile::encodeName(alarmPath)) &&
                 said.contains(QFile::encodeName(playlistPath)) &&
                 said.contains(QFile::encodeName(settingsPath)))

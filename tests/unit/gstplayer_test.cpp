@@ -1,21 +1,17 @@
 #include "platform/gstplayer.h"
 #include "platform/gsttone.h"
+#include "support/eventloop.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -32,35 +28,9 @@ protected:
     static void SetUpTestSuite() {
         // Read when a player is opened: the tests need no sound server.
         setenv("TIVORA_AUDIO_SINK", "fakesink sync=true", 1);
-        // Queued failure reports need an event loop. Left alive for the whole run, and shared
-        // with any other suite that made one first.
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "gstplayer_test";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
+        ensureCoreApplication();  // queued failure reports need an event loop
     }
 };
-
-// Runs the event loop until done() holds; the deadline only stops a hang.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-    const QDeadlineTimer deadline(limit);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(5ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-// Gives anything queued, rightly or wrongly, its chance to run.
-void pumpEvents(std::chrono::milliseconds span) {
-    waitFor([] { return false; }, span);
-}
 
 // Samples one player as the caller's end-of-track step would, and remembers anything that
 // breaks the end/position rule.
@@ -127,7 +97,7 @@ TEST_F(GstPlayerTest, PlaysEachFormatToItsEndAndRestarts) {
         }
         return ended;
     };
-    ASSERT_TRUE(waitFor(allEnded));
+    ASSERT_TRUE(runUntil(allEnded));
     // A few more looks, so an end that does not hold is caught.
     for (int i = 0; i < 3; ++i) {
         pumpEvents(20ms);
@@ -157,7 +127,7 @@ TEST_F(GstPlayerTest, PlaysEachFormatToItsEndAndRestarts) {
         }
         return middle;
     };
-    ASSERT_TRUE(waitFor(allInMiddle));
+    ASSERT_TRUE(runUntil(allInMiddle));
     for (Watch& w : watches) {
         SCOPED_TRACE(w.file.toStdString());
         EXPECT_FALSE(w.sawEnd);
@@ -171,10 +141,10 @@ TEST_F(GstPlayerTest, PlayMidTrackStartsFromTheBeginning) {
     Watch w;
     w.open(kAudio + "tone.wav");
     w.player->play();
-    ASSERT_TRUE(waitFor([&] { return w.player->positionMs() >= 700; }));
+    ASSERT_TRUE(runUntil([&] { return w.player->positionMs() >= 700; }));
     const qint64 reached = w.player->positionMs();
     w.player->play();
-    ASSERT_TRUE(waitFor([&] { return w.player->positionMs() < reached; }));
+    ASSERT_TRUE(runUntil([&] { return w.player->positionMs() < reached; }));
     EXPECT_NE(w.player->endMs(), w.player->positionMs());
 }
 
@@ -182,12 +152,12 @@ TEST_F(GstPlayerTest, PlayMidTrackStartsFromTheBeginning) {
 // prerolls again and plays from its start to its end.
 TEST_F(GstPlayerTest, OpenedAheadPlaysFromTheStartToTheEnd) {
     GstPlayer player(kAudio + "tone.wav");
-    ASSERT_TRUE(waitFor([&] { return player.endMs() > 0; }));  // prerolled
+    ASSERT_TRUE(runUntil([&] { return player.endMs() > 0; }));  // prerolled
     pumpEvents(300ms);
     player.play();
-    ASSERT_TRUE(waitFor([&] { return player.positionMs() > 0; }));
+    ASSERT_TRUE(runUntil([&] { return player.positionMs() > 0; }));
     EXPECT_LT(player.positionMs(), 700);
-    ASSERT_TRUE(waitFor([&] { return player.endMs() == player.positionMs(); }));
+    ASSERT_TRUE(runUntil([&] { return player.endMs() == player.positionMs(); }));
     EXPECT_FALSE(player.hasFailed());
     EXPECT_NEAR(player.positionMs(), kToneMs, 120);
 }
@@ -245,7 +215,7 @@ TEST_F(GstPlayerTest, GarbageFailsAfterPlayThroughTheHandler) {
     });
     player->play();
     ASSERT_FALSE(player->hasFailed()) << "the type is only found out while streaming";
-    ASSERT_TRUE(waitFor([&] { return calls > 0; }));
+    ASSERT_TRUE(runUntil([&] { return calls > 0; }));
     pumpEvents(50ms);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(failedInHandler);
@@ -256,7 +226,7 @@ TEST_F(GstPlayerTest, TruncatedMp3EndsWithoutHanging) {
     Watch w;
     w.open(kAudio + "truncated.mp3");
     w.player->play();
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(runUntil([&] {
         w.sample();
         return w.sawEnd;
     }));
@@ -288,7 +258,7 @@ TEST_F(GstPlayerTest, DefaultAlarmSoundPlays) {
     w.open(QStringLiteral(TIVORA_SOURCE_SOUND_DIR "/Default Alarm Sound 1.wma"));
     ASSERT_FALSE(w.player->hasFailed());
     w.player->play();
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(runUntil([&] {
         w.sample();
         return w.sawMiddle;
     }));
@@ -303,7 +273,7 @@ TEST_F(GstPlayerTest, BuiltInTonePlaysWithoutEnding) {
     ASSERT_FALSE(tone->hasFailed());
     tone->setVolume(500);
     tone->play();
-    ASSERT_TRUE(waitFor([&] { return tone->positionMs() >= 300; }));
+    ASSERT_TRUE(runUntil([&] { return tone->positionMs() >= 300; }));
     EXPECT_NE(tone->endMs(), tone->positionMs());
     EXPECT_FALSE(tone->hasFailed());
 }

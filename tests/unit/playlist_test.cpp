@@ -1,4 +1,5 @@
 #include "playlist/playlist.h"
+#include "support/filecontent.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,6 @@
 namespace {
 
 const QString kData = QStringLiteral(TIVORA_TEST_DATA "/playlist");
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 QStringList names(const Playlist& playlist) {
     QStringList out;
@@ -141,8 +131,9 @@ TEST_F(PlaylistFile, UnreadableM3uAddsNothing) {
 
 TEST_F(PlaylistFile, ReaderTakesFileLinesOnly) {
     const QByteArray longPath = "/" + QByteArray(299, 'x');
-    writeAll(file(), "FILE=/a/One.mp3\r\nfile=/b/Two.wav\n\r\nTITLE=/c.mp3\nFILE=\r\nFiLe=" +
-                         longPath + "\r\nFILE=/last.wma");
+    ASSERT_TRUE(writeAll(
+        file(), "FILE=/a/One.mp3\r\nfile=/b/Two.wav\n\r\nTITLE=/c.mp3\nFILE=\r\nFiLe=" + longPath +
+                    "\r\nFILE=/last.wma"));
     ASSERT_TRUE(playlist.ReadPlaylistFile());
     EXPECT_EQ(paths(playlist),
               QStringList({"/a/One.mp3", "/b/Two.wav", "", QString(longPath), "/last.wma"}));
@@ -169,7 +160,7 @@ TEST_F(PlaylistFile, AddsAppendOneLineEach) {
 }
 
 TEST_F(PlaylistFile, AppendDoesNotJoinAnUnfinishedLastLine) {
-    writeAll(file(), "FILE=/a.mp3");
+    ASSERT_TRUE(writeAll(file(), "FILE=/a.mp3"));
     playlist.AddEntry("/b.mp3");
     EXPECT_EQ(readAll(file()), "FILE=/a.mp3\r\nFILE=/b.mp3\r\n");
 }
@@ -224,7 +215,7 @@ TEST_F(PlaylistFile, NamesMatchSplitPathWhenRead) {
     for (const QString& path : paths) {
         content += "FILE=" + path.toUtf8() + "\r\n";
     }
-    writeAll(file(), content);
+    ASSERT_TRUE(writeAll(file(), content));
     ASSERT_TRUE(playlist.ReadPlaylistFile());
     QStringList expected;
     for (const QString& path : paths) {
@@ -242,7 +233,7 @@ TEST_F(PlaylistFile, RemovingNothingStillRewrites) {
 TEST_F(PlaylistFile, LongAndNonUtf8PathsSurviveARewrite) {
     const QByteArray longPath = "/" + QByteArray(299, 'L');
     const QByteArray latin1 = "/music/caf\xE9 cr\xE8me.mp3";
-    writeAll(file(), "FILE=" + latin1 + "\r\nFILE=/gone.mp3\r\n");
+    ASSERT_TRUE(writeAll(file(), "FILE=" + latin1 + "\r\nFILE=/gone.mp3\r\n"));
     ASSERT_TRUE(playlist.ReadPlaylistFile());
     playlist.AddEntry(QString::fromUtf8(longPath));
     ASSERT_TRUE(playlist.RemoveSelected({1}));

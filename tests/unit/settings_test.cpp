@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 #include "support/casename.h"
+#include "support/filecontent.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,7 @@ namespace {
 Settings load(const QByteArray& content, std::vector<qint32>* transApplied = nullptr) {
     QTemporaryDir dir;
     const QString path = dir.filePath("orvik.con");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    EXPECT_TRUE(writeAll(path, content));
     Settings s;
     s.TRANS = 7;
     s.BK_R = 9;
@@ -131,18 +129,13 @@ TEST(Settings, SavedFileReadsBackTheSameRecord) {
 TEST(Settings, UnwritableDirectoryKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("orvik.con");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("TRANS=1");
-    file.close();
+    ASSERT_TRUE(writeAll(path, "TRANS=1"));
     EXPECT_FALSE(saveSettingsFile(dir.filePath("missing/orvik.con"), Settings{}));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     const bool written = saveSettingsFile(path, Settings{});
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!written) {  // root may write anyway
-        QFile again(path);
-        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-        EXPECT_EQ(again.readAll(), "TRANS=1");
+        EXPECT_EQ(readAll(path), "TRANS=1");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/singleinstance.h"
+#include "support/eventloop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,12 +23,7 @@ namespace {
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "singleinstance_test";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
+        ensureCoreApplication();
         ASSERT_TRUE(m_runtime.isValid());
         ASSERT_TRUE(m_data.isValid());
     }

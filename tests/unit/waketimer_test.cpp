@@ -1,5 +1,6 @@
 #include "platform/timerfdwaketimer.h"
 #include "platform/wakehelper.h"
+#include "support/eventloop.h"
 
 #include <gtest/gtest.h>
 
@@ -184,12 +185,7 @@ TEST(TimerfdWakeTimer, ArmsAnAbsoluteAlarmClockTimerAndSaysWhenItExpires) {
     if (!mayWake()) {
         GTEST_SKIP() << "this process may not make wake timers";
     }
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char arg0[] = "waketimer_test";
-        static char* argv[] = {arg0, nullptr};
-        new QCoreApplication(argc, argv);  // lives as long as the test program
-    }
+    ensureCoreApplication();
     TimerfdWakeTimer timer;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     ASSERT_TRUE(timer.arm(now + 3600));

@@ -7,12 +7,13 @@
 namespace {
 
 const QString kUntouched = QStringLiteral("untouched");
-constexpr qint32 kNoKind = -99;
+// Not a frequency: what the dialog leaves when it writes none.
+constexpr auto kNoFrequency = static_cast<AlarmFrequency>(-99);
 
 struct Results {
     QString time = kUntouched;
     QString date = kUntouched;
-    qint32 sel = kNoKind;
+    AlarmFrequency frequency = kNoFrequency;
 };
 
 }  // namespace
@@ -26,13 +27,15 @@ private:
 
     CAddAlarmDlg& open() {
         m_results = Results();
-        m_dlg =
-            std::make_unique<CAddAlarmDlg>(nullptr, m_results.time, m_results.date, m_results.sel);
+        m_dlg = std::make_unique<CAddAlarmDlg>(nullptr, m_results.time, m_results.date,
+                                               m_results.frequency);
         m_dlg->show();
         return *m_dlg;
     }
 
-    void choose(int kind) { QTest::mouseClick(&m_dlg->frequencyButton(kind), Qt::LeftButton); }
+    void choose(AlarmFrequency frequency) {
+        QTest::mouseClick(&m_dlg->frequencyButton(frequency), Qt::LeftButton);
+    }
 
 private Q_SLOTS:
     void cleanup() { m_dlg.reset(); }
@@ -46,10 +49,11 @@ private Q_SLOTS:
         const char* const names[] = {"Once", "Every Day", "Specific Date", "Day Of The Week"};
         const QRect places[] = {
             {24, 63, 71, 16}, {24, 86, 74, 16}, {24, 111, 86, 16}, {24, 135, 110, 16}};
-        for (int kind = 0; kind < 4; ++kind) {
-            QCOMPARE(dlg.frequencyButton(kind).text(), QLatin1String(names[kind]));
-            QCOMPARE(dlg.frequencyButton(kind).geometry(), places[kind]);
-            QVERIFY(!dlg.frequencyButton(kind).isChecked());
+        for (size_t i = 0; i < kAlarmFrequencies.size(); ++i) {
+            QRadioButton& button = dlg.frequencyButton(kAlarmFrequencies[i]);
+            QCOMPARE(button.text(), QLatin1String(names[i]));
+            QCOMPARE(button.geometry(), places[i]);
+            QVERIFY(!button.isChecked());
         }
         QCOMPARE(dlg.timePicker().geometry(), QRect(75, 11, 90, 23));
         QCOMPARE(dlg.datePicker().geometry(), QRect(218, 109, 90, 21));
@@ -111,32 +115,32 @@ private Q_SLOTS:
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(m_results.time, kUntouched);
-        QCOMPARE(m_results.sel, kNoKind);
+        QCOMPARE(m_results.frequency, kNoFrequency);
     }
 
     void choosingAFrequencyEnablesItsPicker_data() {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<AlarmFrequency>("frequency");
         QTest::addColumn<bool>("dateEnabled");
         QTest::addColumn<bool>("dayEnabled");
-        QTest::newRow("Once") << 0 << false << false;
-        QTest::newRow("Every Day") << 1 << false << false;
-        QTest::newRow("Specific Date") << 2 << true << false;
-        QTest::newRow("Day Of The Week") << 3 << false << true;
+        QTest::newRow("Once") << AlarmFrequency::Once << false << false;
+        QTest::newRow("Every Day") << AlarmFrequency::EveryDay << false << false;
+        QTest::newRow("Specific Date") << AlarmFrequency::OnDate << true << false;
+        QTest::newRow("Day Of The Week") << AlarmFrequency::EveryWeekday << false << true;
     }
 
     void choosingAFrequencyEnablesItsPicker() {
-        QFETCH(int, kind);
+        QFETCH(AlarmFrequency, frequency);
         QFETCH(bool, dateEnabled);
         QFETCH(bool, dayEnabled);
         CAddAlarmDlg& dlg = open();
         // From each of the other choices, so a picker is also seen to go off again.
-        for (int before = 0; before < 4; ++before) {
+        for (const AlarmFrequency before : kAlarmFrequencies) {
             choose(before);
-            choose(kind);
+            choose(frequency);
             QCOMPARE(dlg.datePicker().isEnabled(), dateEnabled);
             QCOMPARE(dlg.dayList().isEnabled(), dayEnabled);
-            for (int other = 0; other < 4; ++other) {
-                QCOMPARE(dlg.frequencyButton(other).isChecked(), other == kind);
+            for (const AlarmFrequency other : kAlarmFrequencies) {
+                QCOMPARE(dlg.frequencyButton(other).isChecked(), other == frequency);
             }
         }
     }
@@ -144,31 +148,31 @@ private Q_SLOTS:
     void okStoresTheResultsOfTheCheckedFrequency() {
         CAddAlarmDlg& dlg = open();
         dlg.timePicker().setTime(QTime(0, 0, 0));
-        choose(2);
+        choose(AlarmFrequency::OnDate);
         dlg.datePicker().setDate(QDate(2026, 12, 9));
-        choose(0);
+        choose(AlarmFrequency::Once);
         QVERIFY(!dlg.datePicker().isEnabled());
         QTest::mouseClick(&dlg.okButton(), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(m_results.sel, 0);
+        QCOMPARE(m_results.frequency, AlarmFrequency::Once);
         QCOMPARE(m_results.time, QStringLiteral("12:00:00 AM"));
         QCOMPARE(m_results.date, kUntouched);
 
         CAddAlarmDlg& weekly = open();
-        choose(3);
+        choose(AlarmFrequency::EveryWeekday);
         QTest::keyClick(&weekly, Qt::Key_Return);
         QCOMPARE(weekly.result(), int(QDialog::Accepted));
-        QCOMPARE(m_results.sel, 3);
+        QCOMPARE(m_results.frequency, AlarmFrequency::EveryWeekday);
         QCOMPARE(m_results.date, QStringLiteral("Monday"));
 
         CAddAlarmDlg& dated = open();
         dated.timePicker().setTime(QTime(13, 7, 30));
-        choose(3);
+        choose(AlarmFrequency::EveryWeekday);
         dated.dayList().setCurrentIndex(4);
-        choose(2);
+        choose(AlarmFrequency::OnDate);
         dated.datePicker().setDate(QDate(2027, 1, 15));
         QTest::mouseClick(&dated.okButton(), Qt::LeftButton);
-        QCOMPARE(m_results.sel, 2);
+        QCOMPARE(m_results.frequency, AlarmFrequency::OnDate);
         QCOMPARE(m_results.date, QStringLiteral("1/15/2027"));
         QCOMPARE(m_results.time, QStringLiteral("1:07:30 PM"));
     }
@@ -177,7 +181,7 @@ private Q_SLOTS:
         for (bool byEscape : {false, true}) {
             CAddAlarmDlg& dlg = open();
             dlg.timePicker().setTime(QTime(9, 9, 9));
-            choose(3);
+            choose(AlarmFrequency::EveryWeekday);
             dlg.dayList().setCurrentIndex(6);
             if (byEscape) {
                 QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -188,7 +192,7 @@ private Q_SLOTS:
             QVERIFY(!dlg.isVisible());
             QCOMPARE(m_results.time, kUntouched);
             QCOMPARE(m_results.date, kUntouched);
-            QCOMPARE(m_results.sel, kNoKind);
+            QCOMPARE(m_results.frequency, kNoFrequency);
         }
     }
 };

@@ -233,7 +233,7 @@ private Q_SLOTS:
         whenModal([](QWidget* modal) {
             auto* add = qobject_cast<CAddAlarmDlg*>(modal);
             QVERIFY(add);
-            add->frequencyButton(1).click();
+            add->frequencyButton(AlarmFrequency::EveryDay).click();
             add->cancelButton().click();
         });
         QTest::mouseClick(&dlg->addButton(), Qt::LeftButton);
@@ -245,7 +245,7 @@ private Q_SLOTS:
             auto* add = qobject_cast<CAddAlarmDlg*>(modal);
             QVERIFY(add);
             add->timePicker().setTime(QTime(7, 5, 42));
-            add->frequencyButton(3).click();
+            add->frequencyButton(AlarmFrequency::EveryWeekday).click();
             add->dayList().setCurrentIndex(4);
             add->okButton().click();
         });

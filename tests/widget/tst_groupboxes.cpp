@@ -74,8 +74,8 @@ class TestGroupBoxes : public QObject {
 private Q_SLOTS:
     void addAlarmFrequenciesStandClearOfTheirFrame() {
         QString time, date;
-        qint32 kind = -1;
-        CAddAlarmDlg dlg(nullptr, time, date, kind);
+        AlarmFrequency frequency = AlarmFrequency::Once;
+        CAddAlarmDlg dlg(nullptr, time, date, frequency);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const auto boxes = dlg.findChildren<QGroupBox*>();

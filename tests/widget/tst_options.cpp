@@ -1,4 +1,6 @@
 #include "options/optionsdlg.h"
+#include "options/optionvalues.h"
+#include "support/filecontent.h"
 
 #include <QApplication>
 #include <QFile>
@@ -9,8 +11,8 @@
 
 namespace {
 
-// Colour edit indexes in settings order.
-constexpr int kBkR = 0, kBkG = 1, kBkB = 2, kAcG = 4;
+constexpr int kBkR = colourEditIndex("BK_R"), kBkG = colourEditIndex("BK_G"),
+              kBkB = colourEditIndex("BK_B"), kAcG = colourEditIndex("AC_G");
 
 const QRect kSwatches[] = {QRect(90, 85, 30, 30), QRect(240, 85, 30, 30), QRect(90, 190, 30, 30),
                            QRect(240, 190, 30, 30)};
@@ -68,9 +70,7 @@ private:
     QTemporaryDir m_dir;
 
     void writeFile(const QByteArray& content) {
-        QFile file(m_dir.filePath("orvik.con"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        QVERIFY(writeAll(m_dir.filePath("orvik.con"), content));
     }
 
     std::unique_ptr<COptionsDlg> open() {
