@@ -98,8 +98,8 @@ bool parseDate(const QString& freq, AlarmRule& rule) {
 
 bool parseFreq(const QString& freq, AlarmRule& rule) {
     if (freq == QLatin1String("Once") || freq == QLatin1String("Every Day")) {
-        rule.once = freq == QLatin1String("Once");
-        rule.frequency = rule.once ? AlarmFrequency::Once : AlarmFrequency::EveryDay;
+        rule.frequency =
+            freq == QLatin1String("Once") ? AlarmFrequency::Once : AlarmFrequency::EveryDay;
         return true;
     }
     if (freq.startsWith(QLatin1String("On "))) {

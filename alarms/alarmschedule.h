@@ -23,7 +23,6 @@ struct AlarmRule {
     AlarmFrequency frequency = AlarmFrequency::EveryDay;
     int weekday = 0;  // 0 = Sunday
     QDate date;
-    bool once = false;
 };
 
 AlarmRule parseAlarm(const QString& time, const QString& freq);

@@ -186,7 +186,7 @@ void AlarmTicker::checkMinutes(qint64 after, qint64 upTo) {
         }
         reportMissed(ruleTimeText(d.rule));
         remember(d.when.wall);
-        if (d.rule.once) {
+        if (d.rule.frequency == AlarmFrequency::Once) {
             gone.append(d.row);
         }
     }

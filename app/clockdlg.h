@@ -77,7 +77,6 @@ public:
     CAlarmListDlg& alarmListWindow();
     // Made when first asked for: most runs never show it.
     CAboutExDlg& aboutWindow();
-    CTitle& titleWindow() { return m_wndTitle; }
     CPosTime& positionWindow() { return m_wndPosTime; }
     DesktopSession& desktop() { return *m_desktop; }
     TrayIcon& tray() { return *m_tray; }

@@ -5,6 +5,7 @@
 #include "playlist/player.h"
 #include "playlist/playlist.h"
 #include "support/casename.h"
+#include "support/eventloop.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/localzone.h"
@@ -95,12 +96,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("TZ", "UTC", 1);
         tzset();
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "tivora_unit_tests";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
+        ensureCoreApplication();
     }
 };
 

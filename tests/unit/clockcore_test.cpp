@@ -1,31 +1,21 @@
 #include "app/clockcore.h"
+#include "support/eventloop.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/fakewake.h"
+#include "support/filecontent.h"
+#include "support/utc.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <cstdlib>
 #include <ctime>
 
 namespace {
-
-void write(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -62,20 +52,15 @@ protected:
     static void SetUpTestSuite() {
         setenv("TZ", "UTC", 1);
         tzset();
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "tivora_unit_tests";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
+        ensureCoreApplication();
     }
 };
 
 TEST_F(ClockCoreTest, ReadsItsFilesWhenMadeAndRingsWithNoWindow) {
     Fixture f;
-    write(f.dir.filePath("orvik.con"), "TRANS=128\r\nFADEALARM=1\r\nLOOP=1\r\n");
-    write(f.dir.filePath("orvik.pl"), "FILE=/music/a.mp3\r\n");
-    write(f.dir.filePath("orvik.al"), "TIME=7:30 AM;FREQ=Once\r\n");
+    ASSERT_TRUE(writeAll(f.dir.filePath("orvik.con"), "TRANS=128\r\nFADEALARM=1\r\nLOOP=1\r\n"));
+    ASSERT_TRUE(writeAll(f.dir.filePath("orvik.pl"), "FILE=/music/a.mp3\r\n"));
+    ASSERT_TRUE(writeAll(f.dir.filePath("orvik.al"), "TIME=7:30 AM;FREQ=Once\r\n"));
     auto core = f.make();
     EXPECT_EQ(core->settings().TRANS, 128);
     EXPECT_TRUE(core->transparencyWasRead());
@@ -94,7 +79,7 @@ TEST_F(ClockCoreTest, ReadsItsFilesWhenMadeAndRingsWithNoWindow) {
     EXPECT_EQ(f.players.opened(), QStringList{"/music/a.mp3"});
     EXPECT_EQ(f.players.volumes().value(0), 0);  // fading in from silence
     EXPECT_EQ(core->alarms().count(), 0);
-    EXPECT_EQ(read(f.dir.filePath("orvik.al")), "");
+    EXPECT_EQ(readAll(f.dir.filePath("orvik.al")), "");
 }
 
 TEST_F(ClockCoreTest, NoSettingsFileLeavesTheTransparencyUnread) {
@@ -120,13 +105,13 @@ TEST_F(ClockCoreTest, NewSettingsReachThePlayerTheTickerTheFileAndTheWindows) {
     EXPECT_EQ(announced.constFirst(), chosen);
     EXPECT_EQ(core->settings(), chosen);
     EXPECT_EQ(core->player().shuffle(), 1);
-    EXPECT_EQ(read(f.dir.filePath("orvik.con")), formatSettings(chosen));
+    EXPECT_EQ(readAll(f.dir.filePath("orvik.con")), formatSettings(chosen));
 
     // The playlist's Repeat changes the player; saving writes it as part of the record.
     core->player().toggleLoop();
     core->saveSettings();
     chosen.LOOP = 1;
-    EXPECT_EQ(read(f.dir.filePath("orvik.con")), formatSettings(chosen));
+    EXPECT_EQ(readAll(f.dir.filePath("orvik.con")), formatSettings(chosen));
     EXPECT_EQ(announced.size(), 1);
 
     // Fade-in is on: an alarm starts silent.
@@ -139,12 +124,11 @@ TEST_F(ClockCoreTest, NewSettingsReachThePlayerTheTickerTheFileAndTheWindows) {
 
 TEST_F(ClockCoreTest, TheWakeTimerFollowsTheAlarmsItHolds) {
     Fixture f;
-    write(f.dir.filePath("orvik.al"), "TIME=8:00 AM;FREQ=Every Day\r\n");
+    ASSERT_TRUE(writeAll(f.dir.filePath("orvik.al"), "TIME=8:00 AM;FREQ=Every Day\r\n"));
     auto core = f.make();
     QCoreApplication::processEvents();
     ASSERT_NE(f.wake, nullptr);
-    EXPECT_EQ(f.wake->armedFor(),
-              QDateTime(QDate(2026, 12, 11), QTime(7, 59), QTimeZone::utc()).toSecsSinceEpoch());
+    EXPECT_EQ(f.wake->armedFor(), utcSecs(2026, 12, 11, 7, 59));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "platform/gstplayer.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"
+#include "support/eventloop.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
+#include "support/filecontent.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +47,6 @@ long residentKiB() {
     return -1;
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void store(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(content), content.size());
-}
-
 constexpr int kDay = 86400;
 constexpr int at(int hour, int minute) {
     return hour * 3600 + minute * 60;
@@ -77,8 +68,8 @@ TEST(Soak, AWeekOfTicksLeavesListsFilesAndPlayersAsTheyWere) {
     for (int i = 0; i < 5; ++i) {
         playlistFile += "FILE=/music/track " + QByteArray::number(i) + ".mp3\r\n";
     }
-    store(dir.filePath(QStringLiteral("orvik.al")), alarmFile);
-    store(dir.filePath(QStringLiteral("orvik.pl")), playlistFile);
+    ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("orvik.al")), alarmFile));
+    ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("orvik.pl")), playlistFile));
 
     FakeClock clock(
         QDateTime(QDate(2026, 12, 14), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch());
@@ -138,10 +129,10 @@ TEST(Soak, AWeekOfTicksLeavesListsFilesAndPlayersAsTheyWere) {
         << "shuffle cycles reach every track";
 
     EXPECT_EQ(alarms.count(), 3);  // each snooze alarm went when it rang
-    EXPECT_EQ(contentOf(alarms.filePath()), alarmFile);
+    EXPECT_EQ(readAll(alarms.filePath()), alarmFile);
     EXPECT_EQ(playlist.count(), 5);
     EXPECT_LE(playlist.shufflePool().size(), 5);
-    EXPECT_EQ(contentOf(playlist.filePath()), playlistFile);
+    EXPECT_EQ(readAll(playlist.filePath()), playlistFile);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_EQ(openFiles(), filesBefore);
     EXPECT_EQ(ticker.children().size() + player.children().size(), childrenBefore);
@@ -154,12 +145,7 @@ TEST(Soak, TracksPlayedOneAfterAnotherGiveTheirMemoryBack) {
     GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
 #endif
     setenv("TIVORA_AUDIO_SINK", "fakesink sync=false", 1);  // as fast as it decodes
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "soak_test";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
+    ensureCoreApplication();
     auto playOnce = [] {
         std::unique_ptr<MediaPlayer> player =
             gstPlayerFactory()(QStringLiteral(TIVORA_TEST_DATA "/audio/tone.wav"));

@@ -4,6 +4,7 @@
 #include "app/alarmticker.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"
+#include "support/eventloop.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/fakewake.h"
@@ -66,14 +67,7 @@ struct Fixture {
 
 class WakeGuardTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "tivora_unit_tests";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { ensureCoreApplication(); }
 };
 
 TEST_F(WakeGuardTest, KeepsTheTimerAMinuteBeforeTheNextAlarmAsTheListChanges) {
