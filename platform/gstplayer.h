@@ -7,11 +7,18 @@
 
 #include <memory>
 
+class GstPlayback;
+struct GstBusEvent;
 class QTimer;
 typedef struct _GstElement GstElement;
 
 // Plays one file through a GStreamer playbin. GStreamer is initialised by the first player
 // that opens a file, so a session that never plays a sound never pays for it.
+//
+// The level is set on a volume element of the player's own inside the pipeline, never on
+// playbin, which would hand it to the sound server's stream: that would move the user's
+// per-application mixer level, and a new stream (each play() from a preroll) would start at
+// the server's level instead.
 //
 // End and position follow one rule the caller relies on: they are equal exactly when the
 // track is over (finished, or found unplayable), and never while it still plays:
@@ -38,25 +45,25 @@ public:
     void setVolume(int volume) override;
     bool hasFailed() const override;
 
-    // The linear gain playbin is set to, 0 for a failed player: shows what setVolume() did.
+    // The linear gain the player's volume element is set to, 0 for a failed player: shows
+    // what setVolume() did.
     double linearVolume() const;
 
-private:
-    struct BusLink;
-    struct Event;
+    // The playbin, null for a failed player: for tests that look inside it.
+    GstElement* pipeline() const;
 
+private:
     void open(const QString& path);
     void failNow();
-    void failLater();
-    void handle(const Event& event);
+    void handle(const GstBusEvent& event);
+    void fail(const GstBusEvent& event);
     void refreshDuration();
     void finish(qint64 atMs);
     qint64 livePositionMs() const;
     void checkProgress();
 
     QString m_path;
-    GstElement* m_playbin = nullptr;
-    std::shared_ptr<BusLink> m_link;
+    std::unique_ptr<GstPlayback> m_playback;
     bool m_failed = false;
     bool m_played = false;     // play() has returned at least once
     bool m_prerolled = false;  // the first preroll has been reported done

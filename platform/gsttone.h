@@ -2,8 +2,15 @@
 
 #include "platform/mediaplayer.h"
 
+#include <memory>
+
+class GstPlayback;
+struct GstBusEvent;
+typedef struct _GstElement GstElement;
+
 // The last resort of an alarm: beeps made by GStreamer itself, needing no file. It never
-// ends by itself; only closing it stops it.
+// ends by itself; only closing it stops it. Like GstPlayer, it reports a failure found
+// once it plays (a sound server that goes away) through the failure handler.
 class GstTonePlayer final : public MediaPlayer {
 public:
     GstTonePlayer();
@@ -16,9 +23,12 @@ public:
     bool hasFailed() const override { return m_failed; }
 
 private:
-    struct _GstElement* m_pipeline = nullptr;
-    struct _GstElement* m_volume = nullptr;
+    GstElement* pipeline() const;
+    void handle(const GstBusEvent& event);
+
+    std::unique_ptr<GstPlayback> m_playback;
     bool m_failed = false;
+    bool m_played = false;
 };
 
 // The path that names the built-in tone to a MediaPlayerFactory.

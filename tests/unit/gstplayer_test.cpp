@@ -6,14 +6,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <gst/gst.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,12 +29,13 @@ using namespace std::chrono_literals;
 
 const QString kAudio = QStringLiteral(TIVORA_TEST_DATA "/audio/");
 constexpr qint64 kToneMs = 1500;  // every tone.* fixture
+constexpr const char* kTestSink = "fakesink sync=true";
 
 class GstPlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Read when a player is opened: the tests need no sound server.
-        setenv("TIVORA_AUDIO_SINK", "fakesink sync=true", 1);
+        setenv("TIVORA_AUDIO_SINK", kTestSink, 1);
         ensureCoreApplication();  // queued failure reports need an event loop
     }
 };
@@ -264,6 +272,148 @@ TEST_F(GstPlayerTest, DefaultAlarmSoundPlays) {
     }));
     EXPECT_NEAR(w.player->endMs(), 10000, 300);
     EXPECT_FALSE(w.player->hasFailed());
+}
+
+// Replaces the test sink for the players opened in its lifetime.
+class SinkOverride {
+public:
+    explicit SinkOverride(const char* description) { setenv("TIVORA_AUDIO_SINK", description, 1); }
+    ~SinkOverride() { setenv("TIVORA_AUDIO_SINK", kTestSink, 1); }
+    SinkOverride(const SinkOverride&) = delete;
+    SinkOverride& operator=(const SinkOverride&) = delete;
+};
+
+// Stands in for a sound server's sink. Its volume element is where playbin puts its own
+// volume, as it does with pulsesink's stream volume; the samples are looked at as they
+// reach the end.
+constexpr const char* kServerSink =
+    "audioconvert ! audio/x-raw,format=F32LE ! volume name=server ! fakesink name=out sync=true";
+
+// An element of the sink a player was given through TIVORA_AUDIO_SINK; a new reference.
+GstElement* sinkChild(GstPlayer& player, const char* name) {
+    GstElement* sink = nullptr;
+    g_object_get(player.pipeline(), "audio-sink", &sink, nullptr);
+    GstElement* child = sink ? gst_bin_get_by_name(GST_BIN(sink), name) : nullptr;
+    if (sink) {
+        gst_object_unref(sink);
+    }
+    return child;
+}
+
+double volumeOf(GstElement* element) {
+    double volume = -1.0;
+    g_object_get(element, "volume", &volume, nullptr);
+    return volume;
+}
+
+// The loudest sample to reach a player's sink since the last reset.
+class PeakMeter {
+public:
+    explicit PeakMeter(GstPlayer& player) {
+        GstElement* out = sinkChild(player, "out");
+        if (!out) {
+            return;
+        }
+        GstPad* pad = gst_element_get_static_pad(out, "sink");
+        // The probe may outlive the meter, as the pipeline stops on a thread of its own.
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onBuffer, new Shared(m_peak),
+                          [](gpointer data) { delete static_cast<Shared*>(data); });
+        gst_object_unref(pad);
+        gst_object_unref(out);
+    }
+    float peak() const { return *m_peak; }
+    void reset() { *m_peak = 0.0f; }
+
+private:
+    using Shared = std::shared_ptr<std::atomic<float>>;
+
+    static GstPadProbeReturn onBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        std::atomic<float>& peak = **static_cast<Shared*>(data);
+        GstMapInfo map;
+        if (gst_buffer_map(GST_PAD_PROBE_INFO_BUFFER(info), &map, GST_MAP_READ)) {
+            const auto* samples = reinterpret_cast<const float*>(map.data);
+            for (gsize i = 0; i < map.size / sizeof(float); ++i) {
+                peak = std::max(peak.load(), std::fabs(samples[i]));
+            }
+            gst_buffer_unmap(GST_PAD_PROBE_INFO_BUFFER(info), &map);
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    Shared m_peak = std::make_shared<std::atomic<float>>(0.0f);
+};
+
+// The level is the player's own: set before play(), it holds through the new stream that
+// play() starts from a preroll and through a replay, and the sound server's volume (the
+// user's mixer level for the program) stays where it was. A quiet player is heard against
+// a loud one playing the same file.
+TEST_F(GstPlayerTest, VolumeHoldsThroughPlayAndReplayWithoutTouchingTheServer) {
+    const SinkOverride sink(kServerSink);
+    GstPlayer quiet(kAudio + "tone.wav");
+    GstPlayer loud(kAudio + "tone.wav");
+    quiet.setVolume(100);
+    loud.setVolume(1000);
+    ASSERT_TRUE(waitFor([&] { return quiet.endMs() > 0 && loud.endMs() > 0; }));  // prerolled
+    PeakMeter quietMeter(quiet);
+    PeakMeter loudMeter(loud);
+    GstElement* server = sinkChild(quiet, "server");
+    ASSERT_NE(server, nullptr);
+
+    for (const char* run : {"first play", "replay"}) {
+        SCOPED_TRACE(run);
+        quietMeter.reset();
+        loudMeter.reset();
+        quiet.play();
+        loud.play();
+        ASSERT_TRUE(waitFor([&] {
+            return quiet.endMs() == quiet.positionMs() && loud.endMs() == loud.positionMs();
+        }));
+        EXPECT_FALSE(quiet.hasFailed());
+        EXPECT_NEAR(quiet.linearVolume(), 0.001, 1e-9);
+        EXPECT_GT(loudMeter.peak(), 0.05f);
+        EXPECT_NEAR(quietMeter.peak() / loudMeter.peak(), 0.001, 0.0002);
+        EXPECT_EQ(volumeOf(server), 1.0);
+        EXPECT_EQ(volumeOf(quiet.pipeline()), 1.0);
+    }
+    gst_object_unref(server);
+}
+
+// A failure found while playing (here a sink that gives up after a few buffers, as one whose
+// sound server goes away would) reaches the failure handler once, and the log once, in one
+// line with GStreamer's details. The built-in tone is watched as a file player is.
+TEST_F(GstPlayerTest, FailureWhilePlayingReachesTheHandlerAndTheLogOnce) {
+    const SinkOverride sink("identity error-after=5 ! fakesink sync=true");
+    const std::pair<QString, std::string> cases[] = {
+        {kAudio + "tone.wav", (kAudio + "tone.wav").toStdString()},
+        {QLatin1String(kBuiltInTonePath), "the built-in tone"},
+    };
+    for (const auto& [path, name] : cases) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<MediaPlayer> player = gstPlayerFactory()(path);
+        int calls = 0;
+        bool failedInHandler = false;
+        player->setFailureHandler([&] {
+            ++calls;
+            failedInHandler = player->hasFailed();
+        });
+        const bool failedAtOnce = player->hasFailed();
+        player->play();
+        const bool notified = waitFor([&] { return calls > 0; });
+        pumpEvents(100ms);
+        const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStderr())
+                                      .split(QLatin1Char('\n'))
+                                      .filter(QRegularExpression(QStringLiteral("^tivora: ")));
+        EXPECT_FALSE(failedAtOnce);
+        ASSERT_TRUE(notified);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(failedInHandler);
+        EXPECT_TRUE(player->hasFailed());
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        const std::string line = lines.first().toStdString();
+        EXPECT_EQ(line.rfind("tivora: cannot play " + name + ": ", 0), 0u) << line;
+        EXPECT_EQ(line.back(), ')') << line;  // the details close the line
+    }
 }
 
 }  // namespace
