@@ -353,7 +353,7 @@ TEST_F(GstPlayerTest, VolumeHoldsThroughPlayAndReplayWithoutTouchingTheServer) {
     GstPlayer loud(kAudio + "tone.wav");
     quiet.setVolume(100);
     loud.setVolume(1000);
-    ASSERT_TRUE(waitFor([&] { return quiet.endMs() > 0 && loud.endMs() > 0; }));  // prerolled
+    ASSERT_TRUE(runUntil([&] { return quiet.endMs() > 0 && loud.endMs() > 0; }));  // prerolled
     PeakMeter quietMeter(quiet);
     PeakMeter loudMeter(loud);
     GstElement* server = sinkChild(quiet, "server");
@@ -365,7 +365,7 @@ TEST_F(GstPlayerTest, VolumeHoldsThroughPlayAndReplayWithoutTouchingTheServer) {
         loudMeter.reset();
         quiet.play();
         loud.play();
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(runUntil([&] {
             return quiet.endMs() == quiet.positionMs() && loud.endMs() == loud.positionMs();
         }));
         EXPECT_FALSE(quiet.hasFailed());
@@ -399,7 +399,7 @@ TEST_F(GstPlayerTest, FailureWhilePlayingReachesTheHandlerAndTheLogOnce) {
         });
         const bool failedAtOnce = player->hasFailed();
         player->play();
-        const bool notified = waitFor([&] { return calls > 0; });
+        const bool notified = runUntil([&] { return calls > 0; });
         pumpEvents(100ms);
         const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStderr())
                                       .split(QLatin1Char('\n'))
