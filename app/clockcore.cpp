@@ -1,7 +1,7 @@
 #include "app/clockcore.h"
 
-#include "platform/gstplayer.h"
 #include "platform/logindinhibitor.h"
+#include "platform/playermodule.h"
 #include "platform/timerfdwaketimer.h"
 
 #include <QDir>
@@ -33,7 +33,7 @@ QString dataDirOf(const ClockCoreEnvironment& env) {
 }
 
 MediaPlayerFactory factoryOf(const ClockCoreEnvironment& env) {
-    return env.playerFactory ? env.playerFactory : gstPlayerFactory();
+    return env.playerFactory ? env.playerFactory : playerModuleFactory();
 }
 
 }  // namespace

@@ -412,9 +412,10 @@ def main():
             f"bare Qt window {table['bare']:.0f} ms",
             f"x {table['tivora'] / table['bare']:.2f}", None)
         where(f"{libraries[0]} shared libraries mapped against the bare window's "
-              f"{libraries[1]} (GStreamer and QtDBus are linked); the clock's and the status "
-              "fonts are looked up and measured; the data files are read; the list windows "
-              "are built hidden")
+              f"{libraries[1]} (GStreamer waits in the audio module until the first sound); "
+              "the clock's and the status fonts are looked up and measured; the data files "
+              "are read; logind is asked for its resume signal; the list windows wait until "
+              "they are first shown")
     for label, table in (("mapped", start), ("first frame", frames)):
         if table:
             added = table["tivora_10k"] - table["tivora"]

@@ -1,0 +1,23 @@
+#include "platform/playermodule.h"
+#include "support/eventloop.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+// The tests' program has no audio module beside it; unless a package put one where it
+// installs, every player must come back failed rather than missing, so an alarm moves on to
+// its fallbacks instead of dereferencing nothing.
+TEST(PlayerModule, WithoutTheModuleEveryPlayerFailsAndNoneIsMissing) {
+    if (QFile::exists(QStringLiteral(TIVORA_INSTALLED_PLAYER_MODULE))) {
+        GTEST_SKIP() << "an audio module is installed";
+    }
+    ensureCoreApplication();
+    const MediaPlayerFactory factory = playerModuleFactory();
+    for (const char* path : {TIVORA_TEST_DATA "/audio/tone.wav", ":/tone"}) {
+        const std::unique_ptr<MediaPlayer> player = factory(QString::fromLatin1(path));
+        ASSERT_NE(player, nullptr) << path;
+        EXPECT_TRUE(player->hasFailed());
+        EXPECT_EQ(player->endMs(), player->positionMs());
+    }
+}
