@@ -68,6 +68,17 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) {
         qputenv("RESOURCE_NAME", "org.tivora_clock.Tivora");
     }
+    // The window changes a strip of a few kilobytes at a time (the title, 20 frames a second
+    // while a track plays). Through shared memory each frame costs the X server's completion
+    // event and a second wake-up of the program; sent plainly it costs neither. Read when the
+    // connection opens, and not passed on to programs started from here.
+    const bool ownShmChoice = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (ownShmChoice) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
     CClockApp app(argc, argv);
+    if (ownShmChoice) {
+        qunsetenv("QT_XCB_NO_MITSHM");
+    }
     return app.InitInstance(request, instance);
 }
