@@ -96,7 +96,7 @@ void toggleBelow(Window& window, QDialog* other, const QWidget& mainWindow, qint
 CPlayListDlg& CClockDlg::playListWindow() {
     if (!m_dlgPlayList) {
         m_dlgPlayList = std::make_unique<CPlayListDlg>(m_core.playlist(), m_core.player(), this);
-        applyStartSettings(*m_dlgPlayList, m_core.settings(), m_transparencySet);
+        applyStartSettings(*m_dlgPlayList, m_core.settings(), m_core.transparencyChosen());
         connect(&m_core, &ClockCore::settingsChanged, m_dlgPlayList.get(),
                 &CPlayListDlg::applySettings);
         connect(m_dlgPlayList.get(), &CPlayListDlg::settingsToggled, &m_core,
@@ -108,22 +108,11 @@ CPlayListDlg& CClockDlg::playListWindow() {
 CAlarmListDlg& CClockDlg::alarmListWindow() {
     if (!m_dlgAlarmList) {
         m_dlgAlarmList = std::make_unique<CAlarmListDlg>(m_core.alarms(), this);
-        applyStartSettings(*m_dlgAlarmList, m_core.settings(), m_transparencySet);
+        applyStartSettings(*m_dlgAlarmList, m_core.settings(), m_core.transparencyChosen());
         connect(&m_core, &ClockCore::settingsChanged, m_dlgAlarmList.get(),
                 &CAlarmListDlg::applySettings);
     }
     return *m_dlgAlarmList;
-}
-
-QList<QDialog*> CClockDlg::listWindows() const {
-    QList<QDialog*> made;
-    for (QDialog* window : {static_cast<QDialog*>(m_dlgPlayList.get()),
-                            static_cast<QDialog*>(m_dlgAlarmList.get())}) {
-        if (window) {
-            made.append(window);
-        }
-    }
-    return made;
 }
 
 void CClockDlg::onPlayList() {
@@ -137,8 +126,11 @@ void CClockDlg::onAlarmList() {
 void CClockDlg::rememberListWindows() {
     m_bPlayListShown = m_dlgPlayList && m_dlgPlayList->isVisible();
     m_bAlarmListShown = m_dlgAlarmList && m_dlgAlarmList->isVisible();
-    for (QDialog* window : listWindows()) {
-        window->hide();
+    if (m_dlgPlayList) {
+        m_dlgPlayList->hide();
+    }
+    if (m_dlgAlarmList) {
+        m_dlgAlarmList->hide();
     }
 }
 

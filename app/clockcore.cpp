@@ -74,7 +74,7 @@ QString ClockCore::settingsPath() const {
 }
 
 void ClockCore::loadSettings() {
-    loadSettingsFile(settingsPath(), m_settings, [this](qint32) { m_transparencyRead = true; });
+    loadSettingsFile(settingsPath(), m_settings, [this](qint32) { m_transparencyChosen = true; });
     m_player.setLoop(m_settings.LOOP);
     m_player.setShuffle(m_settings.SHUFFLE);
     m_ticker->setFadeAlarm(m_settings.FADEALARM != 0);
@@ -89,6 +89,7 @@ Settings ClockCore::settings() const {
 
 void ClockCore::setSettings(const Settings& settings) {
     m_settings = settings;
+    m_transparencyChosen = true;
     m_player.setLoop(settings.LOOP);
     m_player.setShuffle(settings.SHUFFLE);
     m_ticker->setFadeAlarm(settings.FADEALARM != 0);

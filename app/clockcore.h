@@ -51,9 +51,9 @@ public:
     void setSettings(const Settings& settings);
     // Rewrites the file from the record, as after the playlist's Shuffle and Repeat.
     void saveSettings();
-    // Whether the file gave a transparency at start-up: without one, no window is made
-    // transparent until the user asks for it.
-    bool transparencyWasRead() const { return m_transparencyRead; }
+    // Whether the file gave a transparency at start-up or the options have since: until then
+    // no window is made transparent.
+    bool transparencyChosen() const { return m_transparencyChosen; }
 
     AlarmListModel& alarms() { return m_alarms; }
     Playlist& playlist() { return m_playlist; }
@@ -76,7 +76,7 @@ private:
     RandomSource* m_random;
     QString m_dataDir;
     Settings m_settings;
-    bool m_transparencyRead = false;
+    bool m_transparencyChosen = false;
     Playlist m_playlist;
     Player m_player;
     AlarmListModel m_alarms;

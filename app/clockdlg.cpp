@@ -46,8 +46,7 @@ void CClockDlg::OnInitDialog() {
     m_face = faceTextsNow();
     const Settings settings = m_core.settings();
     applyColours(coloursOf(settings));
-    m_transparencySet = m_core.transparencyWasRead();
-    if (m_transparencySet) {
+    if (m_core.transparencyChosen()) {
         SetTransparency(settings.TRANS);
     }
     placeWindow(settings);
@@ -64,7 +63,6 @@ void CClockDlg::OnInitDialog() {
 }
 
 void CClockDlg::applySettings(const Settings& settings) {
-    m_transparencySet = true;
     SetTransparency(settings.TRANS);
     applyColours(coloursOf(settings));
 }

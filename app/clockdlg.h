@@ -113,8 +113,6 @@ private:
     void makeFonts();
     void makeDisplays();
     void showRinging(bool ringing);
-    // The list windows that have been made.
-    QList<QDialog*> listWindows() const;
     void rememberListWindows();
     void showRememberedListWindows();
     void onTick();
@@ -145,7 +143,6 @@ private:
     std::unique_ptr<DesktopSession> m_desktop;
 
     Colours m_colours;
-    bool m_transparencySet = false;  // read at start-up or chosen since
     bool m_bPlayListShown = false;
     bool m_bAlarmListShown = false;
 

@@ -63,7 +63,7 @@ TEST_F(ClockCoreTest, ReadsItsFilesWhenMadeAndRingsWithNoWindow) {
     ASSERT_TRUE(writeAll(f.dir.filePath("orvik.al"), "TIME=7:30 AM;FREQ=Once\r\n"));
     auto core = f.make();
     EXPECT_EQ(core->settings().TRANS, 128);
-    EXPECT_TRUE(core->transparencyWasRead());
+    EXPECT_TRUE(core->transparencyChosen());
     EXPECT_EQ(core->player().loop(), 1);
     EXPECT_EQ(core->playlist().count(), 1);
     EXPECT_EQ(core->alarms().count(), 1);
@@ -85,7 +85,7 @@ TEST_F(ClockCoreTest, ReadsItsFilesWhenMadeAndRingsWithNoWindow) {
 TEST_F(ClockCoreTest, NoSettingsFileLeavesTheTransparencyUnread) {
     Fixture f;
     auto core = f.make();
-    EXPECT_FALSE(core->transparencyWasRead());
+    EXPECT_FALSE(core->transparencyChosen());
     EXPECT_EQ(core->settings(), Settings{});
     EXPECT_FALSE(QFile::exists(f.dir.filePath("orvik.con")));
 }
@@ -100,7 +100,9 @@ TEST_F(ClockCoreTest, NewSettingsReachThePlayerTheTickerTheFileAndTheWindows) {
     chosen.SHUFFLE = 1;
     chosen.FADEALARM = 1;
     chosen.BK_R = 10;
+    EXPECT_FALSE(core->transparencyChosen());
     core->setSettings(chosen);
+    EXPECT_TRUE(core->transparencyChosen());
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced.constFirst(), chosen);
     EXPECT_EQ(core->settings(), chosen);
