@@ -416,6 +416,23 @@ class Display:
                 icons.append((line.split()[0], int(x), int(y), int(w), int(h)))
         return icons
 
+    def tray_icon(self, timeout=20.0):
+        """The one icon of the program in trayer, once it has stopped moving: trayer may
+        first place a new icon at the panel's edge, half off the screen, and lay it out a
+        moment later. A click at where it first was would miss it."""
+        last = [None, 0.0]
+
+        def settled():
+            icons = self.tray_icons()
+            now = time.monotonic()
+            if len(icons) != 1 or icons[0] != last[0]:
+                last[:] = [icons[0] if len(icons) == 1 else None, now]
+                return None
+            _, x, y, w, h = icons[0]
+            on_screen = x >= 0 and y >= 0 and x + w <= SCREEN[0] and y + h <= SCREEN[1]
+            return icons[0] if on_screen and now - last[1] >= 0.3 else None
+        return wait_for(settled, timeout, what="the icon settled in the tray")
+
     def close(self, show_logs=False):
         """Ends every program started on this display, and with `show_logs` prints the end
         of what each said once it has ended."""

@@ -110,9 +110,8 @@ class HiddenStartWithTray(CommandLineCase):
 
     def test_hidden_starts_in_the_tray(self):
         app = TivoraWith(self.display, self.data_dir, "--hidden")
-        icons = wait_for(self.display.tray_icons, what="the icon in the tray")
+        _, ix, iy, iw, ih = self.display.tray_icon()
         self.assertFalse(app.visible("Tivora"))
-        _, ix, iy, iw, ih = icons[0]
         self.display.click(ix + iw // 2, iy + ih // 2)
         app.window("Tivora")
         wait_for(lambda: not self.display.tray_icons(), what="the icon removed")

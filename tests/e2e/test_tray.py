@@ -24,16 +24,15 @@ class WithTray(E2ETestCase):
         self.assertEqual(self.display.tray_icons(), [])
 
         self.display.click(x + MIN[0], y + MIN[1])
-        icons = wait_for(self.display.tray_icons, what="the icon in the tray")
-        self.assertEqual(len(icons), 1)
+        icon = self.display.tray_icon()
         for window in (main, playlist, alarms):
             wait_for(lambda: self.display.map_state(window) == "IsUnMapped",
                      what=f"window {window} hidden")
         self.assertIsNone(app.proc.poll(), "hiding the main window ended the program")
 
-        _, ix, iy, iw, ih = icons[0]
+        _, ix, iy, iw, ih = icon
         # A right click opens the icon's menu and brings nothing back.
-        before = self._open_menu(app, icons[0])
+        before = self._open_menu(app, icon)
         self.assertEqual(self.display.map_state(main), "IsUnMapped")
         self.assertEqual(len(self.display.tray_icons()), 1)
         self.display.key("Escape")
@@ -62,7 +61,7 @@ class WithTray(E2ETestCase):
         main = app.window("Tivora")
         x, y, _, _ = app.geometry(main)
         self.display.click(x + MIN[0], y + MIN[1])
-        icon = wait_for(self.display.tray_icons, what="the icon in the tray")[0]
+        icon = self.display.tray_icon()
 
         # Show, Stop Alarm and Snooze (off while nothing rings, so skipped), Start at Login.
         self._choose(app, icon, "Down", "Down", "Return")
@@ -73,7 +72,7 @@ class WithTray(E2ETestCase):
         wait_for(lambda: not self.display.tray_icons(), what="the icon removed")
 
         self.display.click(x + MIN[0], y + MIN[1])
-        icon = wait_for(self.display.tray_icons, what="the icon back in the tray")[0]
+        icon = self.display.tray_icon()
         self._choose(app, icon, "Up", "Return")  # the last item: Quit
         self.assertEqual(app.wait_exit(), 0)
 

@@ -48,12 +48,12 @@ class TrayAfterTheWindowManager(E2ETestCase):
         wait_for(lambda: not app.visible("Options"), what="the dialog closed")
 
         self.display.click(x + MIN[0], y + MIN[1])
-        icons = wait_for(self.display.tray_icons, what="the icon in the tray")
+        icon = self.display.tray_icon()
         for window in (main, playlist):
             wait_for(lambda: self.display.map_state(window) == "IsUnMapped",
                      what=f"window {window} hidden")
 
-        _, ix, iy, iw, ih = icons[0]
+        _, ix, iy, iw, ih = icon
         self.display.click(ix + iw // 2, iy + ih // 2)
         wait_for(lambda: not self.display.tray_icons(), what="the icon removed")
         for window in (main, playlist):
