@@ -135,8 +135,10 @@ void CClockDlg::placeButtons() {
 }
 
 void CClockDlg::makeFonts() {
-    // The face the clock was designed with, else any sans serif at the same cell height.
-    m_fontClock = QFont(QStringLiteral("aston-f1"));
+    // The face the clock was designed with, else the Arial-metric face the windows already
+    // use (what a Swiss-family request maps to where the clock was drawn; one font file
+    // open, not two), else any sans serif, all at the same cell height.
+    m_fontClock.setFamilies({QStringLiteral("aston-f1"), QStringLiteral("Liberation Sans")});
     m_fontClock.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
     m_fontClock.setPixelSize(58);
     const int cell = QFontMetrics(m_fontClock).height();
