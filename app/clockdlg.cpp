@@ -3,6 +3,7 @@
 #include "app/desktopsession.h"
 #include "app/timetexts.h"
 #include "controls/skin.h"
+#include "platform/displayflush.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -51,7 +52,6 @@ void CClockDlg::OnInitDialog() {
     }
     placeWindow(settings);
     placeButtons();
-    makeFonts();
     makeDisplays();
     UpdatePosition();
     connectCommands();
@@ -60,6 +60,17 @@ void CClockDlg::OnInitDialog() {
     makeDesktopSession();
     makeTrayMenu();
     update();
+}
+
+void CClockDlg::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (visible && !m_fontsMade) {
+        // Looking the fonts up and measuring them takes milliseconds, and so does the window
+        // manager's mapping of the window: let it map while they are made. Nothing is drawn
+        // before the event loop runs again, so nothing is drawn without them.
+        flushDisplayConnection();
+        makeFonts();
+    }
 }
 
 void CClockDlg::applySettings(const Settings& settings) {
@@ -158,6 +169,10 @@ void CClockDlg::makeFonts() {
     }
     m_hStatusFontBold = m_hStatusFont;
     m_hStatusFontBold.setWeight(QFont::Bold);
+    m_wndTitle.setFont(m_hStatusFontBold);
+    m_wndPosTime.setFont(m_hStatusFont);
+    m_fontsMade = true;
+    update();
 }
 
 void CClockDlg::makeDisplays() {
@@ -165,11 +180,9 @@ void CClockDlg::makeDisplays() {
     // the title had when it was made.
     const Colours& c = m_colours;
     const int w = width();
-    m_wndTitle.setFont(m_hStatusFontBold);
     m_wndTitle.SetPulseColour(c.BK_R, c.BK_G, c.BK_B);
     m_wndTitle.setGeometry(1, 85, w - 2, 15);
     m_wndTitle.show();
-    m_wndPosTime.setFont(m_hStatusFont);
     m_wndPosTime.setGeometry(w - 70, 65, 60, 20);
     m_wndPosTime.show();
 }

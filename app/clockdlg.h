@@ -83,6 +83,8 @@ public:
 
     // The band that drags the window: x 0..W-32 and y 0..19, both ends included.
     bool inDragZone(const QPoint& pos) const;
+    // The fonts are made when the window is first shown (see the definition).
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -125,6 +127,7 @@ private:
     QFont m_fontClock;
     QFont m_hStatusFont;
     QFont m_hStatusFontBold;
+    bool m_fontsMade = false;
     CSysButton m_btnClose;
     CSysButton m_btnMin;
     CSysButton m_btnHelp;

@@ -479,6 +479,21 @@ class Tivora:
             return out.split()[0] if out.split() else None
         return wait_for(find, timeout, what=f"window {name!r}")
 
+    def drawn_window(self, name, timeout=20.0):
+        """window(), once the program has drawn it. A window is mapped a moment before its
+        first frame, and until then the empty root, black, shows in its place: its first
+        and last rows must have been drawn."""
+        window = self.window(name, timeout)
+        x, y, w, h = self.client_rect(window)
+
+        def drawn():
+            shot = self.display.screenshot()
+            rows = [shot.data[((y + r) * shot.width + x) * 3:((y + r) * shot.width + x + w) * 3]
+                    for r in (0, h - 1)]
+            return all(any(row) for row in rows)
+        wait_for(drawn, timeout, what=f"window {name!r} drawn")
+        return window
+
     def visible(self, name):
         out = self.display.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
                                check=False)

@@ -35,7 +35,7 @@ def set_clock(stamp_file, when):
 def wait_face_change(display, app):
     """Waits until the main window's face changes, as it does when the minute turns: at most
     a minute, should the first turn have come before the first look."""
-    x, y, w, h = app.client_rect(app.window("Tivora"))
+    x, y, w, h = app.client_rect(app.drawn_window("Tivora"))
 
     def face():
         shot = display.screenshot()

@@ -52,7 +52,7 @@ class AlarmFiring(E2ETestCase):
         # libfaketime starts its clock when the program loads it, a little after this.
         minute = time.time() + LEAD_S
         self.app = self.start(extra_env=faketime_env(start=FAKE_START))
-        self.x, self.y, self.w, self.h = self.app.geometry(self.app.window("Tivora"))
+        self.x, self.y, self.w, self.h = self.app.geometry(self.app.drawn_window("Tivora"))
         wait_for(lambda: self._buttons() == {"Options"}, what="the idle buttons")
 
         loud = self.recorder.wait_sound(self.recorder.index_at(minute - LEAD_S),

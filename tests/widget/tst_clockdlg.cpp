@@ -1,6 +1,7 @@
 #include "app/clockdlg.h"
 #include "app/timetexts.h"
 #include "controls/skin.h"
+#include "playlist/title.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
@@ -207,6 +208,30 @@ private Q_SLOTS:
         QCOMPARE(window.colours().BK_B, 48);
         QCOMPARE(dlg->findChildren<QDialog*>().size(), 1);
         dlg->core().player().StopPlayback();
+    }
+
+    // The status fonts are made as the window is first shown, whichever way it comes: from
+    // a plain start, or from the notification area after a start at login.
+    void theStatusFontsAreMadeWhenTheWindowFirstShows() {
+        for (const bool fromTray : {false, true}) {
+            TestClockWindow dlg(m_dir.path(), m_clock, m_players, m_random, m_tray);
+            if (fromTray) {
+                dlg.startHidden();
+                QVERIFY(m_tray->isShown());
+                dlg.restoreFromTray();
+            } else {
+                dlg.show();
+            }
+            const QFont status = dlg.positionWindow().font();
+            const QFontMetrics metrics(status);
+            QVERIFY(status.pixelSize() >= 8 && status.pixelSize() <= 12);
+            QVERIFY(metrics.horizontalAdvance(QStringLiteral("AM")) <= 15 ||
+                    status.pixelSize() == 8);
+            const auto* title = dlg.findChild<CTitle*>();
+            QVERIFY(title);
+            QCOMPARE(title->font().pixelSize(), status.pixelSize());
+            QCOMPARE(title->font().weight(), QFont::Bold);
+        }
     }
 
     // Painting shows the time the tick last read; only the tick reads the clock.
