@@ -238,15 +238,21 @@ def measure_startup(display, args, runs):
 
 def measure_idle(display, args, seconds):
     """Memory once started and CPU while nothing plays, Tivora and the bare window side by
-    side over the same seconds."""
+    side over the same seconds; and the memory of a window with one label, the least a
+    window that shows any text costs."""
     watch = WindowWatch(display)
     tivora = Program(display, [args.tivora], fresh_dir(display.tmp, "idle"))
     watch.wait_new_window()
     bare = Program(display, [args.bare_window], display.tmp)
     watch.wait_new_window()
+    labelled = Program(display, [args.bare_window, "--text"], display.tmp)
+    watch.wait_new_window()
     time.sleep(SETTLE_SECONDS)
     memory = {"tivora": rss_mb(tivora.pid), "bare": rss_mb(bare.pid),
-              "tivora_kinds": memory_by_kind(tivora.pid), "bare_kinds": memory_by_kind(bare.pid)}
+              "bare_text": rss_mb(labelled.pid), "tivora_kinds": memory_by_kind(tivora.pid),
+              "bare_kinds": memory_by_kind(bare.pid),
+              "bare_text_kinds": memory_by_kind(labelled.pid)}
+    labelled.stop()
     before = {"tivora": run_seconds(tivora.pid), "bare": run_seconds(bare.pid)}
     start = time.monotonic()
     time.sleep(seconds)
@@ -413,9 +419,9 @@ def main():
             f"x {table['tivora'] / table['bare']:.2f}", None)
         where(f"{libraries[0]} shared libraries mapped against the bare window's "
               f"{libraries[1]} (GStreamer waits in the audio module until the first sound); "
-              "the clock's and the status fonts are looked up and measured; the data files "
-              "are read; logind is asked for its resume signal; the list windows wait until "
-              "they are first shown")
+              "the data files are read; logind is asked for its resume signal; the fonts are "
+              "looked up and measured while the window manager maps the window; the list "
+              "windows wait until they are first shown")
     for label, table in (("mapped", start), ("first frame", frames)):
         if table:
             added = table["tivora_10k"] - table["tivora"]
@@ -424,10 +430,16 @@ def main():
                 added <= 100)
     row("resident memory after start", f"{memory['tivora']:.1f} MB",
         f"bare Qt window {memory['bare']:.1f} MB", "<= 28 MB", memory["tivora"] <= 28)
-    kinds, bare_kinds = memory["tivora_kinds"][0], memory["bare_kinds"][0]
-    above = sorted(((kinds.get(k, 0) - bare_kinds.get(k, 0)) / 1024, k)
-                   for k in set(kinds) | set(bare_kinds))
-    where("above the bare window: " + ", ".join(f"{k} {mb:+.1f} MB" for mb, k in reversed(above)))
+    kinds = memory["tivora_kinds"][0]
+    for base, name in (("bare", "the bare window"), ("bare_text", "the window with one label")):
+        base_kinds = memory[base + "_kinds"][0]
+        above = sorted(((kinds.get(k, 0) - base_kinds.get(k, 0)) / 1024, k)
+                       for k in set(kinds) | set(base_kinds))
+        if base == "bare_text":
+            row("  (the same, against a window with one label)", f"{memory['tivora']:.1f} MB",
+                f"window with one label {memory['bare_text']:.1f} MB",
+                f"+{memory['tivora'] - memory['bare_text']:.1f} MB", None)
+        where(f"above {name}: " + ", ".join(f"{k} {mb:+.1f} MB" for mb, k in reversed(above)))
     row(f"CPU while idle, {idle_seconds:.0f} s", f"{idle['tivora']:.3f} %",
         f"bare Qt window {idle['bare']:.3f} %", "<= 0.1 %", idle["tivora"] <= 0.1)
     row(f"CPU while playing + ticker, {play_seconds:.0f} s", f"{playing:.2f} %",
