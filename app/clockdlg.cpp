@@ -3,7 +3,7 @@
 #include "app/desktopsession.h"
 #include "app/timetexts.h"
 #include "controls/skin.h"
-#include "platform/displayflush.h"
+#include "platform/x11connection.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

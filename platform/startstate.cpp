@@ -1,6 +1,7 @@
 #include "platform/startstate.h"
 
-#include <QGuiApplication>
+#include "platform/x11connection.h"
+
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -20,14 +21,8 @@ constexpr std::uint32_t kHintFields = 9;
 }  // namespace
 
 void clearIconicStartState(QWidget& window) {
-    // Other platforms, the offscreen one among them, may answer for X11 without being on it.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        !window.testAttribute(Qt::WA_WState_Created)) {
-        return;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window.testAttribute(Qt::WA_WState_Created)) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window.winId());
