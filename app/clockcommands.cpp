@@ -134,14 +134,27 @@ void CClockDlg::rememberListWindows() {
     }
 }
 
+namespace {
+
+// The window manager may have minimised a list window with the main window before it was
+// hidden. Shown still marked minimised, it would be mapped minimised, and the window
+// manager minimises a window's whole family with it: the main window would go straight back.
+void showUnminimised(QWidget& window) {
+    clearIconicStartState(window);
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+}
+
+}  // namespace
+
 void CClockDlg::showRememberedListWindows() {
     if (m_bPlayListShown) {
         m_dlgPlayList->placeBelow(*this);
-        m_dlgPlayList->show();
+        showUnminimised(*m_dlgPlayList);
     }
     if (m_bAlarmListShown) {
         m_dlgAlarmList->placeBelow(*this);
-        m_dlgAlarmList->show();
+        showUnminimised(*m_dlgAlarmList);
     }
     m_bPlayListShown = m_bAlarmListShown = false;
 }

@@ -120,9 +120,8 @@ class WithoutTray(E2ETestCase):
                  what="the playlist window hidden with it")
         self.assertFalse(app.visible("Tivora"))
         self.assertIsNone(app.proc.poll())
-        # Openbox animates the minimising and takes the window off the screen at its end; a
-        # request to bring it back during the animation can leave openbox minimising it again
-        # at every later request. A person clicks the task bar once the window has gone.
+        # Openbox animates the minimising and takes the window off the screen at its end: a
+        # person clicks the task bar once the window has gone.
         wait_for(lambda: self.display.map_state(main) != "IsViewable",
                  what="the main window off the screen")
 

@@ -23,9 +23,8 @@ class TrayAfterTheWindowManager(E2ETestCase):
         # Minimised, then brought back as a task bar does it.
         self.display.click(x + MIN[0], y + MIN[1])
         wait_for(lambda: self.display.wm_state(main) == "Iconic", what="the main window iconic")
-        # Openbox animates the minimising and takes the window off the screen at its end; a
-        # request to bring it back during the animation can leave openbox minimising it again
-        # at every later request. A person clicks the task bar once the window has gone.
+        # Openbox animates the minimising and takes the window off the screen at its end: a
+        # person clicks the task bar once the window has gone.
         wait_for(lambda: self.display.map_state(main) != "IsViewable",
                  what="the main window off the screen")
         self.assertEqual(self.display.tray_icons(), [])

@@ -119,11 +119,15 @@ private Q_SLOTS:
         auto dlg = open(settings, trayAvailable);
         click(dlg->playListButton());
         click(dlg->minButton());
+        // A window manager minimises the list window along with the main window.
+        dlg->playListWindow().setWindowState(Qt::WindowMinimized);
         QVERIFY(dlg->isMinimized());
         QVERIFY(!m_tray->isShown());
         QVERIFY(!dlg->playListWindow().isVisible());
         dlg->showNormal();
         QVERIFY(dlg->playListWindow().isVisible());
+        // Mapped minimised, it would take the main window down with it again.
+        QVERIFY(!dlg->playListWindow().isMinimized());
         QVERIFY(!dlg->alarmListWindow().isVisible());
     }
 
