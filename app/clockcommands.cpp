@@ -136,13 +136,13 @@ void CClockDlg::rememberListWindows() {
 
 namespace {
 
-// The window manager may have minimised a list window with the main window before it was
-// hidden. Shown still marked minimised, it would be mapped minimised, and the window
-// manager minimises a window's whole family with it: the main window would go straight back.
-void showUnminimised(QWidget& window) {
+// Whatever the window manager did to a window since it was hidden, it is shown again in its
+// normal state. A window shown still marked minimised is mapped minimised, and the window
+// manager minimises a window's whole family with it: a list window minimised with the main
+// window would take the main window straight back down.
+void clearMinimised(QWidget& window) {
     clearIconicStartState(window);
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-    window.show();
 }
 
 }  // namespace
@@ -150,11 +150,13 @@ void showUnminimised(QWidget& window) {
 void CClockDlg::showRememberedListWindows() {
     if (m_bPlayListShown) {
         m_dlgPlayList->placeBelow(*this);
-        showUnminimised(*m_dlgPlayList);
+        clearMinimised(*m_dlgPlayList);
+        m_dlgPlayList->show();
     }
     if (m_bAlarmListShown) {
         m_dlgAlarmList->placeBelow(*this);
-        showUnminimised(*m_dlgAlarmList);
+        clearMinimised(*m_dlgAlarmList);
+        m_dlgAlarmList->show();
     }
     m_bPlayListShown = m_bAlarmListShown = false;
 }
@@ -172,10 +174,8 @@ void CClockDlg::onMin() {
 
 void CClockDlg::restoreFromTray() {
     m_tray->remove();
-    // Whatever the window manager did to the window since it was last minimised, it must
-    // come back in its normal state: a minimised window without a task bar is lost.
-    clearIconicStartState(*this);
-    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // A minimised window without a task bar is lost.
+    clearMinimised(*this);
     showNormal();
     raise();
     activateWindow();
