@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -209,6 +210,7 @@ bool Playlist::RemoveSelected(QList<int> rows) {
         beginRemoveRows(QModelIndex(), rows.first(), rows.last());
         m_entries.remove(rows.first(), rows.size());
         m_status.remove(rows.first(), rows.size());
+        remark();
         endRemoveRows();
     } else {
         removeScattered(rows);
@@ -243,6 +245,7 @@ void Playlist::removeScattered(const QList<int>& rows) {
     }
     m_entries = std::move(entries);
     m_status = std::move(status);
+    remark();
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged();
 }
@@ -280,13 +283,32 @@ void Playlist::SetItemStatus(int row, const QString& text) {
         return;
     }
     m_status[row] = text;
+    if (text.isEmpty()) {
+        m_marked.removeOne(row);
+    } else {
+        m_marked.append(row);
+    }
     const QModelIndex at = index(row);
     Q_EMIT dataChanged(at, at, {StatusRole});
 }
 
 void Playlist::ClearStatus() {
+    // Only the rows that show something: an alarm skipping a long list of missing files
+    // clears the status once per row it tries.
+    const QList<int> marked = std::exchange(m_marked, {});
+    for (const int row : marked) {
+        m_status[row].clear();
+        const QModelIndex at = index(row);
+        Q_EMIT dataChanged(at, at, {StatusRole});
+    }
+}
+
+void Playlist::remark() {
+    m_marked.clear();
     for (int row = 0; row < m_status.size(); ++row) {
-        SetItemStatus(row, QString());
+        if (!m_status.at(row).isEmpty()) {
+            m_marked.append(row);
+        }
     }
 }
 

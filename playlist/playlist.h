@@ -94,9 +94,12 @@ private:
     void dropFromShufflePool(const QList<int>& removedRows);
     int addSingle(const QByteArray& rawPath);
     bool rewriteFile() const;
+    // Rebuilds m_marked after rows have moved.
+    void remark();
 
     QList<PlaylistEntry> m_entries;
     QStringList m_status;
+    QList<int> m_marked;  // the rows whose status is not empty, a few at most
     QList<qint32> m_shufflePool;
     QString m_sDataDir;
 };
