@@ -4,10 +4,13 @@
 #include <QLibrary>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-// A player on a file nothing could open: over before it starts.
+// A player made while the audio module could not be loaded: over before it starts. What
+// stopped the module (no descriptors left, a package being upgraded) is no fault of the file,
+// so it reports the output as failed, and the sound is tried again later.
 class UnavailablePlayer final : public MediaPlayer {
 public:
     void play() override {}
@@ -15,17 +18,12 @@ public:
     qint64 positionMs() const override { return 0; }
     void setVolume(int) override {}
     bool hasFailed() const override { return true; }
+    Failure failure() const override { return Failure::Output; }
 };
 
-// Beside the program in the build tree, else where the package installs it.
-QStringList modulePaths() {
-    return {QCoreApplication::applicationDirPath() + QStringLiteral("/libtivora-gst.so"),
-            QStringLiteral(TIVORA_INSTALLED_PLAYER_MODULE)};
-}
-
-PlayerModuleEntry loadEntry() {
+PlayerModuleEntry loadEntry(const QStringList& paths) {
     QStringList errors;
-    for (const QString& path : modulePaths()) {
+    for (const QString& path : paths) {
         QLibrary module(path);
         // Its teardown thread and GStreamer's own outlive any one player: never unloaded.
         module.setLoadHints(QLibrary::PreventUnloadHint);
@@ -41,10 +39,19 @@ PlayerModuleEntry loadEntry() {
 
 }  // namespace
 
-MediaPlayerFactory playerModuleFactory() {
-    return [](const QString& path) -> std::unique_ptr<MediaPlayer> {
-        static const PlayerModuleEntry entry = loadEntry();
-        std::unique_ptr<MediaPlayer> player(entry ? entry(path) : nullptr);
+QStringList playerModulePaths() {
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/libtivora-gst.so"),
+            QStringLiteral(TIVORA_INSTALLED_PLAYER_MODULE)};
+}
+
+MediaPlayerFactory playerModuleFactory(const QStringList& paths) {
+    // Kept once it loads; a failure is not, so the next sound tries again.
+    auto entry = std::make_shared<PlayerModuleEntry>(nullptr);
+    return [paths, entry](const QString& path) -> std::unique_ptr<MediaPlayer> {
+        if (!*entry) {
+            *entry = loadEntry(paths);
+        }
+        std::unique_ptr<MediaPlayer> player(*entry ? (*entry)(path) : nullptr);
         if (!player) {
             player = std::make_unique<UnavailablePlayer>();
         }
