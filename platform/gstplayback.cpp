@@ -1,11 +1,14 @@
 #include "platform/gstplayback.h"
 
+#include "platform/gstsink.h"
 #include "platform/gstteardown.h"
 
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -23,6 +26,31 @@ QString fromUtf8(const gchar* text) {
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// Quieter than this is silence: a quiet intro still reads far above it.
+constexpr double kSilenceDb = -60.0;
+
+// The loudest channel's peak in a meter's message, and the stretch of stream it covers.
+bool readMeter(const GstStructure* levels, double& peakDb, GstClockTime& duration) {
+    if (!levels || !gst_structure_has_name(levels, "level") ||
+        !gst_structure_get_clock_time(levels, "duration", &duration)) {
+        return false;
+    }
+    const GValue* peaks = gst_structure_get_value(levels, "peak");
+    if (!peaks) {
+        return false;
+    }
+    // The meter still hands its figures over in a GValueArray.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    const GValueArray* channels = static_cast<const GValueArray*>(g_value_get_boxed(peaks));
+    peakDb = -HUGE_VAL;
+    for (guint i = 0; channels && i < channels->n_values; ++i) {
+        peakDb = std::max(peakDb, g_value_get_double(g_value_array_get_nth(
+                                      const_cast<GValueArray*>(channels), i)));
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return true;
+}
+
 }  // namespace
 
 // Shared between the playback and the bus handler, which runs on GStreamer's streaming
@@ -32,6 +60,23 @@ struct GstPlayback::Link {
     QObject* receiver = nullptr;  // null once nobody listens
     Handler handler;
     quint64 run = 0;
+    // What the meter has counted in this run, in stream nanoseconds.
+    std::atomic<qint64> soundNs{0};
+    std::atomic<qint64> quietNs{0};
+
+    void meter(const GstStructure* levels) {
+        double peakDb = 0;
+        GstClockTime duration = 0;
+        if (!readMeter(levels, peakDb, duration)) {
+            return;
+        }
+        if (peakDb > kSilenceDb) {
+            soundNs += static_cast<qint64>(duration);
+            quietNs = 0;
+        } else {
+            quietNs += static_cast<qint64>(duration);
+        }
+    }
 
     // Queues the event to the receiver's thread. Holding the lock keeps the receiver alive
     // until the event is queued; once queued, Qt drops it if the receiver is deleted before it
@@ -74,6 +119,7 @@ struct GstPlayback::Link {
                 event.kind = GstBusEvent::Kind::Error;
                 event.message = error ? fromUtf8(error->message) : QStringLiteral("unknown error");
                 event.debug = fromUtf8(debug);
+                event.output = isOutputElement(GST_MESSAGE_SRC(message));
                 g_clear_error(&error);
                 g_free(debug);
                 break;
@@ -86,6 +132,12 @@ struct GstPlayback::Link {
                 break;
             case GST_MESSAGE_ASYNC_DONE:
                 event.kind = GstBusEvent::Kind::AsyncDone;
+                break;
+            case GST_MESSAGE_ELEMENT:
+                // Counted here, on the streaming thread: the GUI thread reads the sums when
+                // it looks, and is not woken four times a second for them.
+                link->meter(gst_message_get_structure(message));
+                wanted = false;
                 break;
             default:
                 wanted = false;
@@ -102,8 +154,32 @@ struct GstPlayback::Link {
     }
 };
 
+// A pool of one thread runs the tasks in the order they were handed over.
+struct GstPlayback::Control {
+    struct Task {
+        GstElement* pipeline;
+        std::function<void(GstElement*)> run;
+    };
+
+    GThreadPool* pool = g_thread_pool_new(
+        [](gpointer data, gpointer) {
+            std::unique_ptr<Task> task(static_cast<Task*>(data));
+            task->run(task->pipeline);
+            gst_object_unref(task->pipeline);
+        },
+        nullptr, 1, FALSE, nullptr);
+
+    void push(GstElement* pipeline, std::function<void(GstElement*)> run) {
+        auto* task = new Task{GST_ELEMENT(gst_object_ref(pipeline)), std::move(run)};
+        g_thread_pool_push(pool, task, nullptr);
+    }
+};
+
 GstPlayback::GstPlayback(GstElement* pipeline, GstElement* volume, Handler handler)
-    : m_pipeline(adopt(pipeline)), m_volume(adopt(volume)), m_link(std::make_shared<Link>()) {
+    : m_pipeline(adopt(pipeline)),
+      m_volume(adopt(volume)),
+      m_control(std::make_unique<Control>()),
+      m_link(std::make_shared<Link>()) {
     m_link->receiver = &m_receiver;
     m_link->handler = std::move(handler);
     GstBus* bus = gst_element_get_bus(m_pipeline);
@@ -118,13 +194,53 @@ GstPlayback::~GstPlayback() {
 }
 
 void GstPlayback::startRun() {
-    std::lock_guard lock(m_link->mutex);
-    ++m_link->run;
+    // The bus stamps messages with the new number only once the control thread has done what
+    // was handed to it before (a flushing seek): whatever the old run still posts until then
+    // carries the old number, whenever it arrives here.
+    const quint64 run = ++m_run;
+    control([link = m_link, run](GstElement*) {
+        std::lock_guard lock(link->mutex);
+        link->run = run;
+        link->soundNs = 0;
+        link->quietNs = 0;
+    });
+}
+
+qint64 GstPlayback::soundMs() const {
+    return m_link->soundNs / GST_MSECOND;
+}
+
+qint64 GstPlayback::quietMs() const {
+    return m_link->quietNs / GST_MSECOND;
+}
+
+void GstPlayback::setOutput(GstElement* sink) {
+    if (m_output) {
+        gst_object_unref(m_output);
+    }
+    m_output = adopt(sink);
+}
+
+void GstPlayback::control(std::function<void(GstElement*)> task) {
+    if (m_pipeline) {
+        m_control->push(m_pipeline, std::move(task));
+    }
+}
+
+void GstPlayback::setState(int state) {
+    control([link = m_link, state](GstElement* pipeline) {
+        if (gst_element_set_state(pipeline, GstState(state)) == GST_STATE_CHANGE_FAILURE) {
+            // A refused change normally comes with an error on the bus; this covers one that
+            // does not, and reaches the handler as a streaming error would.
+            GstBusEvent event;
+            event.message = QStringLiteral("the pipeline refused to start");
+            Link::deliver(link, std::move(event));
+        }
+    });
 }
 
 quint64 GstPlayback::run() const {
-    std::lock_guard lock(m_link->mutex);
-    return m_link->run;
+    return m_run;
 }
 
 void GstPlayback::setVolume(int volume) {
@@ -145,10 +261,11 @@ double GstPlayback::linearVolume() const {
     return volume;
 }
 
-void GstPlayback::postError(const QString& message) {
+void GstPlayback::postError(const QString& message, bool output) {
     GstBusEvent event;
     event.kind = GstBusEvent::Kind::Error;
     event.message = message;
+    event.output = output;
     Link::deliver(m_link, std::move(event));
 }
 
@@ -163,15 +280,32 @@ void GstPlayback::stop() {
         m_link->receiver = nullptr;
         m_link->handler = nullptr;
     }
+    if (m_output) {
+        gst_object_unref(std::exchange(m_output, nullptr));
+    }
     if (m_volume) {
         // What has yet to reach the sink stays silent while the pipeline waits its turn.
         g_object_set(m_volume, "mute", TRUE, nullptr);
         gst_object_unref(std::exchange(m_volume, nullptr));
     }
-    releasePipeline(std::exchange(m_pipeline, nullptr));
+    // After whatever the control thread still has to do with it; the pool goes once that is
+    // done, without anyone waiting here.
+    GstElement* pipeline = std::exchange(m_pipeline, nullptr);
+    m_control->push(pipeline,
+                    [](GstElement* held) { releasePipeline(GST_ELEMENT(gst_object_ref(held))); });
+    gst_object_unref(pipeline);
+    g_thread_pool_free(m_control->pool, FALSE, FALSE);
 }
 
-void reportCannotPlay(const QString& name, const QString& message, const QString& debug) {
+void reportCannotPlay(const QString& name, const QString& message, const QString& debug,
+                      bool output) {
+    static QString lastOutputFailure;
+    if (output) {
+        if (message == lastOutputFailure) {
+            return;
+        }
+        lastOutputFailure = message;
+    }
     QString line = QLatin1String("tivora: cannot play ") + name + QLatin1String(": ") + message;
     if (!debug.isEmpty()) {
         line += QLatin1String(" (") + debug + QLatin1Char(')');

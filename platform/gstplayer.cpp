@@ -13,6 +13,7 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,31 +63,33 @@ void GstPlayer::open(const QString& path) {
         failNow();
         return;
     }
-    // Playing at full volume beats not playing at all, should the element be missing.
-    GstElement* volume = gst_element_factory_make("volume", nullptr);
+    // The meter, then the volume: the meter hears the track as decoded, before a fade-in
+    // that starts at silence. Playing at full volume beats not playing at all, should the
+    // elements be missing.
+    GstElement* filter = gst_parse_bin_from_description(
+        (QByteArray(kMeterDescription) + " ! volume name=level").constData(), TRUE, nullptr);
+    GstElement* volume = filter ? gst_bin_get_by_name(GST_BIN(filter), "level") : nullptr;
     m_playback = std::make_unique<GstPlayback>(playbin, volume,
                                                [this](const GstBusEvent& event) { handle(event); });
 
     // Percent-encoding through QUrl keeps spaces, '#', '%' and non-ASCII names intact.
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
     g_object_set(playbin, "uri", uri.constData(), "flags", kPlayFlagAudio, nullptr);
-    if (volume) {
+    if (filter) {
         // Kept across state changes and new streams: playbin's filter outlives its chains.
-        g_object_set(playbin, "audio-filter", volume, nullptr);
+        g_object_set(playbin, "audio-filter", filter, nullptr);
     }
-    const QByteArray sinkDescription = audioSinkOverride();
-    if (sinkDescription.isEmpty()) {
-        tuneAudioSinks(playbin);
-    } else if (GstElement* sink = makeOverrideSink(sinkDescription)) {
-        g_object_set(playbin, "audio-sink", sink, nullptr);
+    GstElement* sink = makeOutput(m_output);
+    if (!sink) {
+        // Left to itself playbin would pick an output of its own, perhaps one into nothing.
+        m_playback->postError(QStringLiteral("no element for sound output %1").arg(m_output), true);
+        return;
     }
-
+    m_playback->setOutput(sink);
+    g_object_set(playbin, "audio-sink", sink, nullptr);
+    tuneAudioSinks(playbin);
     // Prerolling now opens the file and the device and learns the length before play().
-    if (gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        // A refused state change normally comes with an error message on the bus; this
-        // covers one that does not, and reaches the caller as a streaming error would.
-        m_playback->postError(QStringLiteral("the pipeline refused to start"));
-    }
+    m_playback->setState(GST_STATE_PAUSED);
 }
 
 GstElement* GstPlayer::pipeline() const {
@@ -99,27 +102,27 @@ void GstPlayer::failNow() {
 }
 
 void GstPlayer::play() {
-    GstElement* playbin = pipeline();
-    if (m_failed || !playbin) {
+    if (m_failed || !pipeline()) {
         return;
     }
-    if (m_played) {
-        gst_element_seek_simple(playbin, GST_FORMAT_TIME,
-                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
-    }
-    // After the flush, so an end of stream posted by the old run still carries its number.
+    const bool restart = m_played;
+    // Opened well ahead (an alarm's first track): started from a preroll that has waited,
+    // the sound server stream begins a second or more late. Prerolling again costs a few
+    // milliseconds with the decoders loaded and the server connected.
+    const bool reopen = !m_played && m_prerolled;
+    m_playback->control([restart, reopen](GstElement* playbin) {
+        if (restart) {
+            gst_element_seek_simple(playbin, GST_FORMAT_TIME,
+                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+        }
+        if (reopen) {
+            gst_element_set_state(playbin, GST_STATE_READY);
+        }
+    });
     m_playback->startRun();
     m_finished = false;
     m_lastPositionMs = 0;
-    if (!m_played && m_prerolled) {
-        // Opened well ahead (an alarm's first track): started from a preroll that has
-        // waited, the sound server stream begins a second or more late. Prerolling again
-        // costs a few milliseconds with the decoders loaded and the server connected.
-        gst_element_set_state(playbin, GST_STATE_READY);
-    }
-    if (gst_element_set_state(playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        m_playback->postError(QStringLiteral("the pipeline refused to start"));
-    }
+    m_playback->setState(GST_STATE_PLAYING);
     m_played = true;
     if (!m_progressTimer) {
         m_progressTimer = new QTimer(this);
@@ -166,11 +169,31 @@ void GstPlayer::handle(const GstBusEvent& event) {
     }
 }
 
+// An output that cannot be opened gives way to the next before anything was heard on it;
+// one that goes away later (a sound server that ends) fails the track, to be tried again.
+bool GstPlayer::tryNextOutput(const GstBusEvent& event) {
+    if (!event.output || m_output + 1 >= outputCount() || soundMs() > 0) {
+        return false;
+    }
+    m_playback->stop();
+    m_playback.reset();
+    ++m_output;
+    m_prerolled = false;
+    m_durationMs = -1;
+    const bool played = std::exchange(m_played, false);
+    open(m_path);
+    if (played && !m_failed) {
+        play();
+    }
+    return true;
+}
+
 void GstPlayer::fail(const GstBusEvent& event) {
-    if (m_failed) {
+    if (m_failed || tryNextOutput(event)) {
         return;
     }
-    reportCannotPlay(m_path, event.message, event.debug);
+    m_failure = event.output ? Failure::Output : Failure::File;
+    reportCannotPlay(m_path, event.message, event.debug, event.output);
     const bool wasFinished = m_finished;
     finish(wasFinished ? m_finishedAtMs : positionMs());
     m_failed = true;
@@ -185,8 +208,8 @@ void GstPlayer::fail(const GstBusEvent& event) {
 
 void GstPlayer::refreshDuration() {
     gint64 duration = 0;
-    GstElement* playbin = pipeline();
-    if (playbin && gst_element_query_duration(playbin, GST_FORMAT_TIME, &duration) &&
+    GstElement* output = m_playback ? m_playback->output() : nullptr;
+    if (output && gst_element_query_duration(output, GST_FORMAT_TIME, &duration) &&
         duration >= 0) {
         const qint64 ms = duration / GST_MSECOND;
         // A zero length would make a playing track look finished.
@@ -201,9 +224,9 @@ void GstPlayer::finish(qint64 atMs) {
 
 qint64 GstPlayer::livePositionMs() const {
     gint64 position = 0;
-    GstElement* playbin = pipeline();
+    GstElement* output = m_playback ? m_playback->output() : nullptr;
     // Fails while a state change or seek is under way; the last answer stands in.
-    if (playbin && gst_element_query_position(playbin, GST_FORMAT_TIME, &position) &&
+    if (output && gst_element_query_position(output, GST_FORMAT_TIME, &position) &&
         position >= 0) {
         m_lastPositionMs = position / GST_MSECOND;
     }
@@ -230,6 +253,18 @@ void GstPlayer::setVolume(int volume) {
 
 bool GstPlayer::hasFailed() const {
     return m_failed;
+}
+
+MediaPlayer::Failure GstPlayer::failure() const {
+    return m_failed ? m_failure : Failure::None;
+}
+
+qint64 GstPlayer::soundMs() const {
+    return m_playback ? m_playback->soundMs() : 0;
+}
+
+qint64 GstPlayer::quietMs() const {
+    return m_playback ? m_playback->quietMs() : 0;
 }
 
 double GstPlayer::linearVolume() const {

@@ -31,8 +31,8 @@ typedef struct _GstElement GstElement;
 // The length and the finished state change only while the player's thread handles
 // GStreamer's messages, so endMs() and positionMs() called in a row see one state.
 //
-// The audio sink is the one playbin picks, unless TIVORA_AUDIO_SINK holds a pipeline
-// description such as "fakesink sync=true", which lets tests run without a sound server.
+// The sound goes to the outputs of gstsink.h, the next one tried when one cannot be opened;
+// TIVORA_AUDIO_SINK replaces them, which lets tests run without a sound server.
 class GstPlayer : public QObject, public MediaPlayer {
     Q_OBJECT
 public:
@@ -44,6 +44,9 @@ public:
     qint64 positionMs() const override;
     void setVolume(int volume) override;
     bool hasFailed() const override;
+    Failure failure() const override;
+    qint64 soundMs() const override;
+    qint64 quietMs() const override;
 
     // The linear gain the player's volume element is set to, 0 for a failed player: shows
     // what setVolume() did.
@@ -57,6 +60,7 @@ private:
     void failNow();
     void handle(const GstBusEvent& event);
     void fail(const GstBusEvent& event);
+    bool tryNextOutput(const GstBusEvent& event);
     void refreshDuration();
     void finish(qint64 atMs);
     qint64 livePositionMs() const;
@@ -65,6 +69,8 @@ private:
     QString m_path;
     std::unique_ptr<GstPlayback> m_playback;
     bool m_failed = false;
+    Failure m_failure = Failure::File;
+    int m_output = 0;          // which of the outputs it plays to
     bool m_played = false;     // play() has returned at least once
     bool m_prerolled = false;  // the first preroll has been reported done
     bool m_finished = false;

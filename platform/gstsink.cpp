@@ -3,7 +3,10 @@
 #include <QtGlobal>
 
 #include <gst/audio/gstaudiobasesink.h>
+#include <gst/base/gstbasesink.h>
 #include <gst/gst.h>
+
+#include <array>
 
 namespace {
 
@@ -35,6 +38,10 @@ QByteArray audioSinkOverride() {
     return qgetenv("TIVORA_AUDIO_SINK").trimmed();
 }
 
+namespace {
+
+constexpr std::array<const char*, 2> kOutputs = {"pulsesink", "alsasink"};
+
 GstElement* makeOverrideSink(const QByteArray& description) {
     GError* error = nullptr;
     GstElement* sink = gst_parse_bin_from_description(description.constData(), TRUE, &error);
@@ -43,6 +50,32 @@ GstElement* makeOverrideSink(const QByteArray& description) {
         g_clear_error(&error);
     }
     return sink;
+}
+
+}  // namespace
+
+int outputCount() {
+    return audioSinkOverride().isEmpty() ? static_cast<int>(kOutputs.size()) : 1;
+}
+
+GstElement* makeOutput(int index) {
+    const QByteArray description = audioSinkOverride();
+    if (!description.isEmpty()) {
+        return makeOverrideSink(description);
+    }
+    if (index < 0 || index >= static_cast<int>(kOutputs.size())) {
+        return nullptr;
+    }
+    return gst_element_factory_make(kOutputs.at(static_cast<size_t>(index)), nullptr);
+}
+
+bool isOutputElement(GstObject* element) {
+    for (GstObject* at = element; at; at = GST_OBJECT_PARENT(at)) {
+        if (GST_IS_BASE_SINK(at)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void tuneAudioSinks(GstElement* pipeline) {

@@ -8,12 +8,14 @@
 
 #include <gst/gst.h>
 
+#include <utility>
+
 namespace {
 
 // Short bright ticks four times a second: hard to sleep through, and unmistakably an alarm.
-constexpr const char* kPipeline =
-    "audiotestsrc wave=ticks freq=1760 tick-interval=250000000 volume=0.8 "
-    "! audioconvert ! volume name=level ! audioresample ! ";
+constexpr const char* kSource =
+    "audiotestsrc wave=ticks freq=1760 tick-interval=250000000 volume=0.8 ! ";
+constexpr const char* kAfterVolume = " ! audioresample ! audioconvert name=tail";
 
 // How failures name the tone, where a player names its file.
 const QString kToneName = QStringLiteral("the built-in tone");
@@ -22,10 +24,17 @@ const QString kToneName = QStringLiteral("the built-in tone");
 
 GstTonePlayer::GstTonePlayer() {
     ensureGstInitialised();
-    const QByteArray sinkOverride = audioSinkOverride();
-    const QByteArray sink = sinkOverride.isEmpty() ? QByteArray("autoaudiosink") : sinkOverride;
+    build();
+}
+
+// The pipeline stops on a thread of its own (see GstPlayback).
+GstTonePlayer::~GstTonePlayer() = default;
+
+void GstTonePlayer::build() {
     GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch((QByteArray(kPipeline) + sink).constData(), &error);
+    const QByteArray description =
+        QByteArray(kSource) + kMeterDescription + " ! volume name=level" + kAfterVolume;
+    GstElement* pipeline = gst_parse_launch(description.constData(), &error);
     if (error) {
         reportCannotPlay(kToneName, QString::fromUtf8(error->message));
         g_clear_error(&error);
@@ -34,35 +43,58 @@ GstTonePlayer::GstTonePlayer() {
         m_failed = true;
         return;
     }
-    if (sinkOverride.isEmpty()) {
-        tuneAudioSinks(pipeline);
-    }
     GstElement* volume = gst_bin_get_by_name(GST_BIN(pipeline), "level");
     m_playback = std::make_unique<GstPlayback>(pipeline, volume,
                                                [this](const GstBusEvent& event) { handle(event); });
+    // The description ends in its last converter; the output goes after it.
+    tuneAudioSinks(pipeline);
+    GstElement* sink = makeOutput(m_output);
+    GstElement* tail = gst_bin_get_by_name(GST_BIN(pipeline), "tail");
+    bool linked = false;
+    if (sink && tail && gst_bin_add(GST_BIN(pipeline), sink)) {
+        linked = gst_element_link(tail, sink);
+    } else if (sink) {
+        gst_object_unref(gst_object_ref_sink(sink));
+    }
+    if (!linked) {
+        m_playback->postError(QStringLiteral("no sound output %1").arg(m_output), true);
+    } else {
+        if (m_volume >= 0) {
+            m_playback->setVolume(m_volume);
+        }
+    }
+    if (tail) {
+        gst_object_unref(tail);
+    }
 }
 
-// The pipeline stops on a thread of its own (see GstPlayback).
-GstTonePlayer::~GstTonePlayer() = default;
-
 void GstTonePlayer::play() {
-    GstElement* pipeline = this->pipeline();
-    if (m_failed || !pipeline) {
+    if (m_failed || !pipeline()) {
         return;
     }
     m_played = true;
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        // Reported as a streaming error would be, after play() has returned.
-        m_playback->postError(QStringLiteral("the pipeline refused to start"));
-    }
+    m_playback->startRun();
+    m_playback->setState(GST_STATE_PLAYING);
 }
 
 void GstTonePlayer::handle(const GstBusEvent& event) {
     if (event.kind != GstBusEvent::Kind::Error || m_failed) {
         return;
     }
-    reportCannotPlay(kToneName, event.message, event.debug);
+    // An output that cannot be opened gives way to the next before anything was heard.
+    if (event.output && m_output + 1 < outputCount() && soundMs() <= 0) {
+        m_playback->stop();
+        m_playback.reset();
+        ++m_output;
+        build();
+        if (m_played && !m_failed) {
+            play();
+        }
+        return;
+    }
+    reportCannotPlay(kToneName, event.message, event.debug, event.output);
     m_failed = true;
+    m_failure = event.output ? Failure::Output : Failure::File;
     m_playback->stop();
     if (m_played) {
         notifyFailed();  // may delete this
@@ -83,7 +115,16 @@ qint64 GstTonePlayer::positionMs() const {
 }
 
 void GstTonePlayer::setVolume(int volume) {
+    m_volume = volume;
     if (m_playback) {
         m_playback->setVolume(volume);
     }
+}
+
+qint64 GstTonePlayer::soundMs() const {
+    return m_playback ? m_playback->soundMs() : 0;
+}
+
+qint64 GstTonePlayer::quietMs() const {
+    return m_playback ? m_playback->quietMs() : 0;
 }

@@ -21,14 +21,21 @@ public:
     qint64 positionMs() const override;
     void setVolume(int volume) override;
     bool hasFailed() const override { return m_failed; }
+    Failure failure() const override { return m_failed ? m_failure : Failure::None; }
+    qint64 soundMs() const override;
+    qint64 quietMs() const override;
 
 private:
+    void build();
     GstElement* pipeline() const;
     void handle(const GstBusEvent& event);
 
     std::unique_ptr<GstPlayback> m_playback;
     bool m_failed = false;
+    Failure m_failure = Failure::File;
+    int m_output = 0;  // which of the outputs it plays to
     bool m_played = false;
+    int m_volume = -1;
 };
 
 // The path that names the built-in tone to a MediaPlayerFactory.

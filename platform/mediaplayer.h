@@ -10,6 +10,10 @@
 // hasFailed() and an end equal to its position, so the end-of-track step moves on.
 class MediaPlayer {
 public:
+    // Why a player failed: the file, or the way out to the speakers. Another file plays no
+    // better on an output that cannot be opened, so the two call for different remedies.
+    enum class Failure { None, File, Output };
+
     virtual ~MediaPlayer() = default;
 
     virtual void play() = 0;
@@ -18,6 +22,13 @@ public:
     // 0 is silence, 1000 full volume.
     virtual void setVolume(int volume) = 0;
     virtual bool hasFailed() const = 0;
+    virtual Failure failure() const { return hasFailed() ? Failure::File : Failure::None; }
+
+    // What a meter on the decoded signal (ahead of the volume) has seen of this run: how many
+    // milliseconds of it were louder than silence (-60 dBFS), and how long the silence now
+    // lasts. -1 from a player that has no meter.
+    virtual qint64 soundMs() const { return -1; }
+    virtual qint64 quietMs() const { return -1; }
 
     // Called on the GUI thread, at most once, when the file turns out to be unplayable
     // after play() has returned. A player that fails at once reports hasFailed() instead.

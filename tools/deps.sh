@@ -9,7 +9,7 @@ packages=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libpulse-dev
     # playback of MP3, WAV and WMA
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
-    gstreamer1.0-libav gstreamer1.0-pulseaudio
+    gstreamer1.0-libav gstreamer1.0-pulseaudio gstreamer1.0-alsa
     # fonts for the windows' texts and the image generator
     fonts-dejavu-core fonts-liberation2 python3 python3-pil
 )
