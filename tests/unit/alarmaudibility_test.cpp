@@ -1,6 +1,6 @@
 #include "app/alarmaudibility.h"
 #include "app/desktopsettings.h"
-#include "support/fakeoutput.h"
+#include "support/fakesoundserver.h"
 #include "support/filecontent.h"
 
 #include <QTemporaryDir>
@@ -28,43 +28,42 @@ TEST(AlarmAudibility, RaisesAQuietOrMutedOutputForTheRingingAndPutsItBack) {
         {"one quiet channel", level(false, {kFull, 100}), level(false, {kFull, kHalf})},
     };
     for (const auto& c : cases) {
-        FakeOutput output;
-        output.level = c.before;
-        AlarmAudibility audibility(output);
+        FakeSoundServer server;
+        AlarmAudibility audibility(server);
         audibility.ringingStarted();
-        EXPECT_EQ(output.level, c.ringing) << c.name;
+        server.showStream(c.before);
+        EXPECT_EQ(server.outputs["sink"], c.ringing) << c.name;
         audibility.ringingEnded();
-        EXPECT_EQ(output.level, c.before) << c.name;
-        EXPECT_EQ(output.writes, 2) << c.name;
+        EXPECT_EQ(server.outputs["sink"], c.before) << c.name;
+        EXPECT_EQ(server.writes, 2) << c.name;
     }
 }
 
 TEST(AlarmAudibility, LeavesAnAudibleOutputAndAMissingServerAlone) {
-    FakeOutput output;
-    output.level = level(false, {kHalf, kFull});
-    AlarmAudibility audibility(output);
+    FakeSoundServer server;
+    AlarmAudibility audibility(server);
+    audibility.ringingStarted();
+    server.showStream(level(false, {kHalf, kFull}));
+    audibility.ringingEnded();
+    server.connected = false;
     audibility.ringingStarted();
     audibility.ringingEnded();
-    output.present = false;
-    audibility.ringingStarted();
-    audibility.ringingEnded();
-    EXPECT_EQ(output.writes, 0);
+    EXPECT_EQ(server.writes, 0);
 }
 
 TEST(AlarmAudibility, OffMeansOffAndExitPutsBack) {
-    FakeOutput output;
-    output.level = level(true, {0});
+    FakeSoundServer server;
+    server.showStream(level(true, {0}));
     {
-        AlarmAudibility audibility(output);
+        AlarmAudibility audibility(server);
         audibility.setEnabled(false);
         audibility.ringingStarted();
-        EXPECT_EQ(output.writes, 0);
+        EXPECT_EQ(server.writes, 0);
         audibility.setEnabled(true);
-        audibility.ringingStarted();
-        audibility.ringingStarted();  // a second start while held keeps the first saving
-        EXPECT_EQ(output.level, level(false, {kHalf}));
+        server.showStream(level(false, {kHalf}));  // seen after the raise: the user's stays saved
+        EXPECT_EQ(server.outputs["sink"], level(false, {kHalf}));
     }
-    EXPECT_EQ(output.level, level(true, {0}));
+    EXPECT_EQ(server.outputs["sink"], level(true, {0}));
 }
 
 TEST(DesktopSettings, UnmuteIsOnByDefaultAndKeptInItsOwnFile) {
