@@ -11,14 +11,33 @@ AlarmNotices::AlarmNotices(Notifier& notifier, std::function<void()> stopAlarm,
 }
 
 void AlarmNotices::ringingStarted(int, const QString& time, const QString&) {
-    ringingEnded();  // one notice for what rings now, never a pile
-    m_ringing = m_notifier.notify(QStringLiteral("Alarm ") + time,
+    m_summary = QStringLiteral("Alarm ") + time;
+    post();
+}
+
+void AlarmNotices::post() {
+    if (m_ringing != 0) {
+        m_notifier.close(m_ringing);  // one notice for what rings now, never a pile
+    }
+    const QString body =
+        m_outputMissing ? QStringLiteral("The alarm rings, but no sound output could be opened.")
+                        : QString();
+    m_ringing = m_notifier.notify(m_summary,
                                   {QStringLiteral("stop"), QStringLiteral("Stop Alarm"),
                                    QStringLiteral("snooze"), QStringLiteral("Snooze")},
-                                  true);
+                                  true, body);
+}
+
+// May come before the ringing's notice is up: the alarm finds out as it starts to ring.
+void AlarmNotices::outputMissing(bool missing) {
+    m_outputMissing = missing;
+    if (m_ringing != 0) {
+        post();
+    }
 }
 
 void AlarmNotices::ringingEnded() {
+    m_outputMissing = false;
     if (m_ringing != 0) {
         m_notifier.close(m_ringing);
         m_ringing = 0;

@@ -18,6 +18,8 @@ public:
     void ringingStarted(int row, const QString& time, const QString& freq);
     void ringingEnded();
     void alarmMissed(const QString& time);
+    // The ringing alarm's notice says whether it can be heard.
+    void outputMissing(bool missing);
 
 private:
     void onAction(quint32 handle, const QString& key);
@@ -25,5 +27,9 @@ private:
     Notifier& m_notifier;
     std::function<void()> m_stopAlarm;
     std::function<void()> m_snooze;
+    void post();
+
     quint32 m_ringing = 0;  // the notice of the alarm that rings, or 0
+    QString m_summary;      // its text
+    bool m_outputMissing = false;
 };

@@ -4,7 +4,6 @@
 #include "alarms/alarmschedule.h"
 #include "app/alarmsound.h"
 #include "app/timetexts.h"
-#include "platform/gsttone.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"
 
@@ -12,8 +11,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kFadeStep = 5;
-constexpr int kFullVolume = 1000;
 constexpr qint64 kSnoozeSeconds = 300;
 // Long enough for GStreamer to rebuild its plugin registry, which it does after an upgrade.
 constexpr qint64 kPrepareAheadSeconds = 10;
@@ -31,19 +28,9 @@ AlarmTicker::AlarmTicker(const Clock& clock, AlarmListModel& alarms, Playlist& p
       m_alarms(alarms),
       m_playlist(playlist),
       m_player(player),
-      m_factory(std::move(factory)) {
-    // A failure found while the track is already under way: move on now, not a second later.
-    connect(
-        &m_player, &Player::trackFailed, this,
-        [this] {
-            if (m_bRinging) {
-                skipUnplayable();
-            }
-        },
-        Qt::QueuedConnection);
-    // Direct, so that the volume is set before the track sounds.
-    connect(&m_player, &Player::trackOpening, this, &AlarmTicker::onTrackOpening);
-    connect(&m_player, &Player::stopped, this, &AlarmTicker::onStopped);
+      m_sound(playlist, player, std::move(factory)) {
+    connect(&m_sound, &RingingSound::fallbackStarted, this, &AlarmTicker::fallbackStarted);
+    connect(&m_sound, &RingingSound::outputMissing, this, &AlarmTicker::outputMissing);
 }
 
 AlarmTicker::~AlarmTicker() = default;
@@ -65,18 +52,9 @@ void AlarmTicker::prepareAhead(qint64 now) {
     }
 }
 
-void AlarmTicker::setFadeAlarm(bool on) {
-    const bool stopsFading = m_fadeAlarm && !on;
-    m_fadeAlarm = on;
-    if (stopsFading && m_bRinging) {
-        // No fade any more: what rings now plays at full volume, as a new track would.
-        m_nFadeVolume = kFullVolume;
-        applyFade(loadedPlayer());
-    }
-}
-
-MediaPlayer* AlarmTicker::loadedPlayer() const {
-    return m_fallback ? m_fallback.get() : m_player.currentPlayer();
+void AlarmTicker::setDataDir(const QString& dir) {
+    m_dataDir = dir;
+    m_sound.setDataDir(dir);
 }
 
 void AlarmTicker::tick() {
@@ -84,13 +62,14 @@ void AlarmTicker::tick() {
     if (!m_bRinging) {
         prepareAhead(now);
     }
-    if (MediaPlayer* loaded = loadedPlayer()) {
-        if (m_bRinging && m_fadeAlarm && m_nFadeVolume < kFullVolume) {
-            m_nFadeVolume += kFadeStep;
-            loaded->setVolume(m_nFadeVolume);
-        }
+    if (m_bRinging && m_sound.isActive()) {
         m_bWasPlaying = true;
-        stepLoaded();
+        m_sound.step();
+        return;
+    }
+    if (!m_bRinging && m_player.currentPlayer()) {
+        m_bWasPlaying = true;
+        m_player.AdvanceTrack();
         return;
     }
     if (m_bWasPlaying) {
@@ -98,6 +77,7 @@ void AlarmTicker::tick() {
         const bool wasRinging = m_bRinging;
         m_bRinging = false;
         if (wasRinging) {
+            m_sound.finish();
             Q_EMIT ringingEnded();
         }
         Q_EMIT playbackEnded();
@@ -221,148 +201,18 @@ void AlarmTicker::fire(int row) {
     Q_EMIT alarmFiring(row);
     const int first = m_player.startAlarm(defaultAlarmSoundPath(m_dataDir));
     m_bRinging = true;
-    m_heard = false;
-    m_failedRows.clear();
-    m_fallback.reset();
     if (m_alarms.freqAt(row) == QLatin1String("Once")) {
         m_alarms.deleteAt(row);  // gone from the file before the music starts
     }
-    // The track opened ahead of the minute has the volume the setting gave then; opening it
-    // here sets the one the setting gives now (onTrackOpening).
-    m_nFadeVolume = m_fadeAlarm ? 0 : kFullVolume;
-    m_player.PlayTrack(first);
-    skipUnplayable();
-}
-
-void AlarmTicker::stepLoaded() {
-    if (m_fallback) {
-        stepFallback();
-        return;
-    }
-    noteProgress();
-    const MediaPlayer* before = m_player.currentPlayer();
-    m_player.AdvanceTrack();
-    if (m_bRinging && m_player.currentPlayer() != before) {
-        skipUnplayable();
-    }
-}
-
-void AlarmTicker::noteProgress() {
-    const MediaPlayer* loaded = m_player.currentPlayer();
-    if (loaded && !loaded->hasFailed() && loaded->positionMs() > 0) {
-        m_heard = true;
-        m_failedRows.clear();
-    }
-}
-
-void AlarmTicker::applyFade(MediaPlayer* player) {
-    // Every sound of a ringing alarm starts at the volume the fade setting gives now: in the
-    // middle of a fade at the level reached, not at full blast; without fade at full volume,
-    // whatever volume it was opened with.
-    if (player && m_bRinging) {
-        player->setVolume(m_fadeAlarm ? m_nFadeVolume : kFullVolume);
-    }
-}
-
-void AlarmTicker::onTrackOpening(MediaPlayer* player) {
-    // The ticker opens no track while the fallback rings, so this one is the user's choice:
-    // it replaces the fallback, and the ringing carries on with it.
-    m_fallback.reset();
-    applyFade(player);
-}
-
-void AlarmTicker::onStopped() {
-    // Whoever stopped the player (the playlist window's "Stop" too) stops every sound of the
-    // alarm, and the next tick ends the ringing, even if no sound was ever loaded.
-    m_fallback.reset();
-    if (m_bRinging) {
-        m_bWasPlaying = true;
-    }
-}
-
-void AlarmTicker::skipUnplayable() {
-    if (m_fallback) {
-        stepFallback();
-        return;
-    }
-    // Each row is tried at most once here, so a playlist of broken files cannot spin.
-    for (int tries = 0; tries <= m_playlist.count(); ++tries) {
-        MediaPlayer* loaded = m_player.currentPlayer();
-        if (!loaded) {
-            if (!m_heard) {
-                startFallback();  // the list ran out without a sound
-            }
-            return;
-        }
-        if (!loaded->hasFailed()) {
-            return;
-        }
-        m_failedRows.insert(m_player.currentIndex());
-        if (!m_heard && m_failedRows.size() >= m_playlist.count()) {
-            startFallback();
-            return;
-        }
-        m_player.AdvanceTrack();
-    }
-}
-
-void AlarmTicker::startFallback() {
-    m_player.StopPlayback();
-    m_fallbackIsTone = false;
-    m_fallback = m_factory(defaultAlarmSoundPath(m_dataDir));
-    if (!m_fallback || m_fallback->hasFailed()) {
-        m_fallbackIsTone = true;
-        m_fallback = m_factory(QLatin1String(kBuiltInTonePath));
-    }
-    if (!m_fallback) {
-        return;
-    }
-    m_fallback->setFailureHandler([this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_fallback && m_fallback->hasFailed()) {
-                    stepFallback();
-                }
-            },
-            Qt::QueuedConnection);
-    });
-    applyFade(m_fallback.get());
-    m_fallback->play();
-    m_player.showOtherSoundPlaying();
-    Q_EMIT fallbackStarted(QStringLiteral("Default Alarm Sound 1"));
-}
-
-void AlarmTicker::stepFallback() {
-    if (m_fallback->hasFailed()) {
-        if (m_fallbackIsTone) {
-            return;  // nothing left to try; the ringing stands until it is stopped
-        }
-        m_fallbackIsTone = true;
-        m_fallback = m_factory(QLatin1String(kBuiltInTonePath));
-        if (m_fallback) {
-            applyFade(m_fallback.get());
-            m_fallback->play();
-        }
-        return;
-    }
-    if (m_fallback->endMs() == m_fallback->positionMs()) {
-        m_fallback->play();  // over and over until stopped
-        applyFade(m_fallback.get());
-    }
-}
-
-void AlarmTicker::stopAll() {
-    m_fallback.reset();
-    m_player.StopPlayback();
+    m_sound.start(first);
 }
 
 void AlarmTicker::StopAlarm() {
-    stopAll();
+    m_sound.stop();
 }
 
 void AlarmTicker::Snooze() {
     const qint64 later = m_clock.nowMs() / 1000 + kSnoozeSeconds;
     m_alarms.AddAlarmEntry(timeText(localTimeAt(later)) + QStringLiteral(";FREQ=Once"));
-    stopAll();
+    m_sound.stop();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/ringingsound.h"
 #include "platform/clock.h"
 #include "platform/mediaplayer.h"
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -23,9 +23,8 @@ class Playlist;
 // others are reported missed. A date and time that has rung does not ring again when the
 // clock is set back over it.
 //
-// A ringing alarm is never silent: an entry that cannot be played is skipped at once, and
-// when none of the playlist could be played since the alarm fired, the default alarm sound
-// plays over and over, or, failing that, a tone that needs no file.
+// What a ringing alarm plays, and the proof that it is heard, are the ringing sound's
+// (ringingsound.h).
 class AlarmTicker : public QObject {
     Q_OBJECT
 public:
@@ -33,15 +32,19 @@ public:
                 MediaPlayerFactory factory, QObject* parent = nullptr);
     ~AlarmTicker() override;
 
-    void setDataDir(const QString& dir) { m_dataDir = dir; }
-    void setFadeAlarm(bool on);
+    void setDataDir(const QString& dir);
+    void setFadeAlarm(bool on) {
+        m_fadeAlarm = on;
+        m_sound.setFade(on);
+    }
 
     void tick();
 
     bool isRinging() const { return m_bRinging; }
-    int fadeVolume() const { return m_nFadeVolume; }
+    int fadeVolume() const { return m_sound.fadeVolume(); }
     // The player a ringing alarm falls back on, when it does.
-    MediaPlayer* fallbackPlayer() const { return m_fallback.get(); }
+    MediaPlayer* fallbackPlayer() const { return m_sound.fallbackPlayer(); }
+    RingingSound& sound() { return m_sound; }
 
     // The row of the first alarm due at `secondsSinceEpoch`, or -1.
     static int dueAlarm(const AlarmListModel& alarms, qint64 secondsSinceEpoch);
@@ -64,8 +67,10 @@ Q_SIGNALS:
     void ringingEnded();
     // Whatever played has gone, ringing or not: the title goes blank.
     void playbackEnded();
-    // Nothing of the playlist could be played, so the alarm rings a sound of its own.
+    // Nothing of the playlist could be heard, so the alarm rings a sound of its own.
     void fallbackStarted(const QString& title);
+    // No sound output could be opened for the ringing alarm (true), or one is heard (false).
+    void outputMissing(bool missing);
     void alarmMissed(const QString& time);
     // The wall clock moved other than with time: a resume, a step, a change by hand.
     void clockChanged();
@@ -78,22 +83,12 @@ private:
 
     void fire(int row);
     void prepareAhead(qint64 now);
-    MediaPlayer* loadedPlayer() const;
-    void stepLoaded();
-    void skipUnplayable();
-    void noteProgress();
-    void startFallback();
-    void stepFallback();
-    void stopAll();
-    void applyFade(MediaPlayer* player);
-    void onTrackOpening(MediaPlayer* player);
-    void onStopped();
 
     const Clock& m_clock;
     AlarmListModel& m_alarms;
     Playlist& m_playlist;
     Player& m_player;
-    MediaPlayerFactory m_factory;
+    RingingSound m_sound;
     QString m_dataDir;
     bool m_fadeAlarm = false;
 
@@ -104,12 +99,5 @@ private:
     QList<qint64> m_rang;       // local date and time (DueMoment::wall) of alarms rung or missed
     qint64 m_preparedFor = -1;  // the minute, in seconds, looked at ahead last
     bool m_bWasPlaying = false;
-    int m_nFadeVolume = 0;
     bool m_bRinging = false;
-
-    // Rows that failed since the alarm fired or since something was last heard.
-    QSet<int> m_failedRows;
-    bool m_heard = false;
-    std::unique_ptr<MediaPlayer> m_fallback;
-    bool m_fallbackIsTone = false;
 };

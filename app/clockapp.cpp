@@ -31,8 +31,9 @@ int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instanc
         return makeDesktopNotifier(QStringLiteral("Tivora"),
                                    QStringLiteral("org.tivora_clock.Tivora"));
     };
-    environment.makeOutputVolume = [] { return makePulseOutputVolume(); };
-    ClockCore core;
+    ClockCoreEnvironment coreEnvironment;
+    coreEnvironment.makeSoundServer = [] { return makePulseSoundServer(); };
+    ClockCore core(std::move(coreEnvironment));
     CClockDlg dlg(core, std::move(environment));
     // Later starts in this directory are answered once the loop runs, after the window is
     // on its way: a sender keeps trying while the owner starts.

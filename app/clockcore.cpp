@@ -51,6 +51,10 @@ ClockCore::ClockCore(ClockCoreEnvironment environment, QObject* parent)
     m_ticker =
         std::make_unique<AlarmTicker>(*m_clock, m_alarms, m_playlist, m_player, factoryOf(m_env));
     m_ticker->setDataDir(m_dataDir);
+    if (m_env.makeSoundServer) {
+        m_soundServer = m_env.makeSoundServer();
+        m_ticker->sound().setSoundServer(m_soundServer.get());
+    }
     connect(&m_timer, &TickTimer::tick, m_ticker.get(), &AlarmTicker::tick);
     connect(&m_timer, &TickTimer::tick, this, &ClockCore::ticked);
 

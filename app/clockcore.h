@@ -8,6 +8,7 @@
 #include "platform/mediaplayer.h"
 #include "platform/randomsource.h"
 #include "platform/sleepinhibitor.h"
+#include "platform/soundserver.h"
 #include "platform/waketimer.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"
@@ -20,7 +21,8 @@
 #include <memory>
 
 // What the clock runs on. Tests give it a fixed clock, fake players and a directory of their
-// own; unset members get the real ones.
+// own; unset members get the real ones, but for the sound server, which only the program
+// itself is given: a test never changes the volume of a real output.
 struct ClockCoreEnvironment {
     QString dataDir;  // unset: the working directory
     const Clock* clock = nullptr;
@@ -28,6 +30,7 @@ struct ClockCoreEnvironment {
     RandomSource* random = nullptr;
     std::function<std::unique_ptr<WakeTimer>()> makeWakeTimer;
     std::function<std::unique_ptr<SleepInhibitor>()> makeSleepInhibitor;
+    std::function<std::unique_ptr<SoundServer>()> makeSoundServer;
 };
 
 // The clock's state for the program's whole life: the settings, the alarms, the playlist and
@@ -81,6 +84,7 @@ private:
     Player m_player;
     AlarmListModel m_alarms;
     TickTimer m_timer;
+    std::unique_ptr<SoundServer> m_soundServer;
     std::unique_ptr<AlarmTicker> m_ticker;
     std::unique_ptr<WakeTimer> m_wakeTimer;
     std::unique_ptr<SleepInhibitor> m_sleepInhibitor;

@@ -66,8 +66,7 @@ void CClockDlg::addDesktopActions(QMenu& menu) {
 
 void CClockDlg::makeDesktopSession() {
     m_desktop = std::make_unique<DesktopSession>(
-        m_core.ticker(), m_core.dataDir(), m_env.makeNotifier ? m_env.makeNotifier() : nullptr,
-        m_env.makeOutputVolume ? m_env.makeOutputVolume() : nullptr);
+        m_core.ticker(), m_core.dataDir(), m_env.makeNotifier ? m_env.makeNotifier() : nullptr);
 }
 
 void CClockDlg::setStartAtLogin(bool on) {

@@ -6,7 +6,6 @@
 #include "controls/orvbutton.h"
 #include "controls/sysbutton.h"
 #include "platform/notifier.h"
-#include "platform/outputvolume.h"
 #include "platform/trayicon.h"
 #include "playlist/playlistdlg.h"
 #include "playlist/postime.h"
@@ -24,12 +23,11 @@ class QMenu;
 #include <memory>
 
 // What the windows need from the desktop, so tests can give them a fake tray. An unset tray
-// is the real one; unlike it, an unset notifier or output means none: a test never posts to
-// the desktop or turns its volume up.
+// is the real one; unlike it, an unset notifier means none: a test never posts to the
+// desktop.
 struct ClockDlgEnvironment {
     std::function<std::unique_ptr<TrayIcon>()> makeTray;
     std::function<std::unique_ptr<Notifier>()> makeNotifier;
-    std::function<std::unique_ptr<OutputVolume>()> makeOutputVolume;
 };
 
 // The main window: the clock face and the command buttons, and the owner of the list windows,

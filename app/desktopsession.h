@@ -2,33 +2,30 @@
 
 #include "app/desktopsettings.h"
 #include "platform/notifier.h"
-#include "platform/outputvolume.h"
 
 #include <QObject>
 
 #include <memory>
 
-class AlarmAudibility;
 class AlarmNotices;
 class AlarmTicker;
 
 // What the ringing means to the rest of the desktop: notices with Stop Alarm and Snooze, and
-// an output loud enough to hear. Either part may be missing, as the desktop may lack it.
+// the user's choice of "Unmute for Alarms", which the ringing sound carries out.
 class DesktopSession : public QObject {
     Q_OBJECT
 public:
     DesktopSession(AlarmTicker& ticker, const QString& dataDir, std::unique_ptr<Notifier> notifier,
-                   std::unique_ptr<OutputVolume> output, QObject* parent = nullptr);
+                   QObject* parent = nullptr);
     ~DesktopSession() override;
 
     bool unmuteForAlarms() const { return m_settings.unmuteForAlarms; }
     void setUnmuteForAlarms(bool on);
 
 private:
+    AlarmTicker& m_ticker;
     QString m_path;
     DesktopSettings m_settings;
     std::unique_ptr<Notifier> m_notifier;
-    std::unique_ptr<OutputVolume> m_output;
     std::unique_ptr<AlarmNotices> m_notices;
-    std::unique_ptr<AlarmAudibility> m_audibility;
 };

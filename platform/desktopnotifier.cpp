@@ -25,7 +25,8 @@ public:
     DesktopNotifier(const QString& appName, const QString& iconName)
         : m_appName(appName), m_iconName(iconName) {}
 
-    quint32 notify(const QString& summary, const QStringList& actions, bool critical) override {
+    quint32 notify(const QString& summary, const QStringList& actions, bool critical,
+                   const QString& body) override {
         const quint32 handle = ++m_lastHandle;
         if (!bus().isConnected()) {
             return handle;
@@ -36,7 +37,7 @@ public:
         const QVariantMap hints{
             {QStringLiteral("urgency"), QVariant::fromValue(uchar(critical ? 2 : 1))},
             {QStringLiteral("desktop-entry"), QStringLiteral("org.tivora_clock.Tivora")}};
-        call << m_appName << quint32(0) << m_iconName << summary << QString() << actions << hints
+        call << m_appName << quint32(0) << m_iconName << summary << body << actions << hints
              << qint32(critical ? 0 : -1);
         auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,

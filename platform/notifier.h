@@ -12,7 +12,8 @@ public:
     virtual ~Notifier() = default;
     // Shows a notification and returns a handle for close(), never 0. `actions` holds pairs
     // of action key and label; `critical` asks the desktop to keep it up until dealt with.
-    virtual quint32 notify(const QString& summary, const QStringList& actions, bool critical) = 0;
+    virtual quint32 notify(const QString& summary, const QStringList& actions, bool critical,
+                           const QString& body = {}) = 0;
     virtual void close(quint32 handle) = 0;
 
     void setActionHandler(std::function<void(quint32 handle, const QString& key)> handler) {

@@ -44,6 +44,13 @@ void Player::AdvanceTrack() {
         Q_EMIT positionUpdate();
         return;
     }
+    NextTrack();
+}
+
+void Player::NextTrack() {
+    if (!m_hPlayer) {
+        return;
+    }
     if (m_shuffle != 0) {
         if (m_playlist.shufflePool().isEmpty()) {
             if (m_loop == 0) {

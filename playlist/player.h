@@ -25,6 +25,8 @@ public:
     void StopPlayback();
     // The end-of-track step, once a second while a track is loaded.
     void AdvanceTrack();
+    // Moves on as at the end of a track, whether or not the loaded one has ended.
+    void NextTrack();
 
     // An alarm fires: an empty playlist gets `defaultSoundPath` (in memory only) and repeat;
     // then the first track is chosen. Returns the row to hand to PlayTrack.

@@ -13,11 +13,13 @@ public:
         QString summary;
         QStringList actions;
         bool critical;
+        QString body;
     };
 
-    quint32 notify(const QString& summary, const QStringList& actions, bool critical) override {
+    quint32 notify(const QString& summary, const QStringList& actions, bool critical,
+                   const QString& body) override {
         const quint32 handle = ++m_last;
-        m_shown << Notice{handle, summary, actions, critical};
+        m_shown << Notice{handle, summary, actions, critical, body};
         m_open << handle;
         return handle;
     }

@@ -16,7 +16,7 @@ struct Core {
     ClockCore heldCore;
     Core(const QString& dataDir, const Clock& clock, FakePlayerFactory& players,
          RandomSource& random)
-        : heldCore(ClockCoreEnvironment{dataDir, &clock, players.factory(), &random, {}, {}}) {}
+        : heldCore(ClockCoreEnvironment{dataDir, &clock, players.factory(), &random, {}, {}, {}}) {}
 };
 
 struct PlaylistState {

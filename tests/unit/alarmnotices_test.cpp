@@ -25,6 +25,24 @@ TEST_F(AlarmNoticesTest, ARingingAlarmIsACriticalNoticeWithStopAndSnooze) {
     EXPECT_FALSE(m_notifier.isOpen(notice.handle));
 }
 
+// The ringing finds out that no output can be opened as it starts, before its notice is up.
+TEST_F(AlarmNoticesTest, TheNoticeSaysWhenNoOutputCanBeOpenedAndWhenOneIsHeardAgain) {
+    const QString missing = QStringLiteral("The alarm rings, but no sound output could be opened.");
+    m_notices.outputMissing(true);
+    m_notices.ringingStarted(0, QStringLiteral("7:30 AM"), QStringLiteral("Once"));
+    m_notices.outputMissing(false);
+    m_notices.ringingEnded();
+    m_notices.ringingStarted(0, QStringLiteral("8:00 AM"), QStringLiteral("Once"));
+    QStringList bodies;
+    for (const FakeNotifier::Notice& notice : m_notifier.shown()) {
+        EXPECT_TRUE(notice.summary.startsWith(QLatin1String("Alarm ")));
+        bodies << notice.body;
+    }
+    EXPECT_EQ(bodies, QStringList({missing, QString(), QString()}));
+    EXPECT_TRUE(m_notifier.isOpen(m_notifier.shown().last().handle));
+    EXPECT_FALSE(m_notifier.isOpen(m_notifier.shown().first().handle));
+}
+
 TEST_F(AlarmNoticesTest, EachActionDoesWhatItsButtonDoes) {
     m_notices.ringingStarted(0, QStringLiteral("7:30 AM"), QStringLiteral("Once"));
     const quint32 first = m_notifier.shown()[0].handle;
