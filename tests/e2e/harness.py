@@ -73,9 +73,9 @@ class Recorder:
 
     RATE = 44100
 
-    def __init__(self, display):
+    def __init__(self, display, sink=NULL_SINK):
         self.proc = subprocess.Popen(
-            ["parec", "--raw", f"--device={NULL_SINK}.monitor", "--format=s16le",
+            ["parec", "--raw", f"--device={sink}.monitor", "--format=s16le",
              f"--rate={self.RATE}", "--channels=1", "--latency-msec=5"],
             env=display.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         display.procs.append(self.proc)
@@ -245,6 +245,12 @@ class Display:
                         HOME=self.tmp, LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("PULSE_SERVER", None)
+        # A client never starts a server of its own (as libpulse does for a user who is not
+        # root) with the machine's own outputs: the tests' server is the only one.
+        client_conf = os.path.join(self.tmp, "pulse-client.conf")
+        with open(client_conf, "w") as f:
+            f.write("autospawn = no\n")
+        self.env["PULSE_CLIENTCONFIG"] = client_conf
         self.start_session_bus()
         self.spawn(["openbox", "--sm-disable"])
         wait_for(lambda: window_manager_ready(self.run), what="the window manager")
@@ -339,19 +345,30 @@ class Display:
             raise AssertionError(f"{argv} failed: {result.stderr}")
         return result.stdout
 
-    def start_sound(self):
+    def start_sound(self, prepare=()):
+        """Starts the sound server with the null sink as its one output. The `prepare` pactl
+        commands (argument lists) run before the server opens its usual socket, so no client
+        but them sees it until they are done. Returns the server's process."""
         # -n: no default.pa, so only the null sink exists, also on a machine with a sound
         # card; --system=no keeps a root user's server a per-user one, in XDG_RUNTIME_DIR.
-        self.spawn(["pulseaudio", "--daemonize=no", "--system=no", "--exit-idle-time=-1",
-                    "--disallow-exit", "-n",
-                    f"--load=module-null-sink sink_name={NULL_SINK}",
-                    "--load=module-native-protocol-unix", "--log-target=stderr"])
+        side = os.path.join(self.tmp, f"pulse-side-{len(self.procs)}")
+        server = self.spawn(["pulseaudio", "--daemonize=no", "--system=no",
+                             "--exit-idle-time=-1", "--disallow-exit", "-n",
+                             f"--load=module-null-sink sink_name={NULL_SINK}",
+                             f"--load=module-native-protocol-unix socket={side}",
+                             "--log-target=stderr"])
+        pactl = ["pactl", "-s", f"unix:{side}"]
+        wait_for(lambda: self.run(pactl + ["info"], check=False), what="the sound server")
+        self.run(pactl + ["set-default-sink", NULL_SINK])
+        for command in prepare:
+            self.run(pactl + list(command))
+        self.run(pactl + ["load-module", "module-native-protocol-unix"])
         wait_for(lambda: self.run(["pactl", "info"], check=False), what="the sound server")
-        self.run(["pactl", "set-default-sink", NULL_SINK])
+        return server
 
-    def record(self):
-        """Starts recording what reaches the null sink."""
-        recorder = Recorder(self)
+    def record(self, sink=NULL_SINK):
+        """Starts recording what reaches a null sink."""
+        recorder = Recorder(self, sink)
         wait_for(lambda: self.run(["pactl", "list", "short", "source-outputs"], check=False)
                  .strip(), what="the recorder")
         return recorder
