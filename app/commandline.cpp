@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace {
 
@@ -39,7 +40,15 @@ StartRequest parseCommandLine(const QStringList& arguments) {
         return {StartAction::Error, false, parser.errorText()};
     }
     if (parser.isSet(help)) {
-        return {StartAction::Help, false, parser.helpText()};
+        // The parser names the program only from an application object, which --help runs
+        // without: it names it as it was started.
+        QString name = QFileInfo(arguments.value(0)).fileName();
+        if (name.isEmpty()) {
+            name = QStringLiteral("tivora");
+        }
+        QString text = parser.helpText();
+        text.replace(QLatin1String("<executable_name>"), name);
+        return {StartAction::Help, false, text};
     }
     if (parser.isSet(version)) {
         return {StartAction::Version, false,
