@@ -209,7 +209,7 @@ void CClockDlg::onAbout() {
 }
 
 void CClockDlg::onOptions() {
-    COptionsDlg dlg(this, m_core.dataDir());
+    COptionsDlg dlg(this, m_core.dataDir(), m_core.settings());
     if (dlg.exec() == QDialog::Accepted) {
         m_core.setSettings(dlg.result());  // every window follows through settingsChanged
     }
