@@ -31,6 +31,9 @@ void CClockDlg::connectCore() {
     connect(player, &Player::titleChanged, &m_wndTitle, &CTitle::SetText);
     connect(player, &Player::positionUpdate, this, &CClockDlg::UpdatePosition);
     connect(player, &Player::positionBandRepaint, this, &CClockDlg::UpdatePosition);
+    // Whatever stopped the sound, the display drops back to 00:00 at once: it has no timer
+    // of its own and would keep the last position until the next minute's repaint.
+    connect(player, &Player::stopped, this, &CClockDlg::UpdatePosition);
 
     const AlarmTicker* ticker = &m_core.ticker();
     connect(ticker, &AlarmTicker::alarmFiring, this, [this] {
@@ -42,6 +45,7 @@ void CClockDlg::connectCore() {
     connect(ticker, &AlarmTicker::ringingEnded, this, [this] { showRinging(false); });
     connect(ticker, &AlarmTicker::playbackEnded, this, [this] {
         m_wndTitle.SetText(QString());
+        UpdatePosition();
         update();
     });
     connect(ticker, &AlarmTicker::fallbackStarted, &m_wndTitle, &CTitle::SetText);
