@@ -2,11 +2,14 @@
 
 #include "alarms/addalarmdlg.h"
 #include "controls/dialogunits.h"
+#include "controls/listplace.h"
 #include "controls/skin.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 
 CAlarmListDlg::CAlarmListDlg(AlarmListModel& model, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
@@ -86,8 +89,9 @@ void CAlarmListDlg::SetTransparency(qint32 opacity) {
 
 void CAlarmListDlg::placeBelow(const QWidget& mainWindow) {
     // The main window is frameless: its frame is its client area.
-    const QRect outer = mainWindow.frameGeometry();
-    setGeometry(outer.x(), outer.y() + outer.height() + 2, mainWindow.width(), kHeight);
+    const QScreen* screen = mainWindow.screen();
+    setGeometry(listWindowPlace(mainWindow.frameGeometry(), mainWindow.width(), kHeight,
+                                screen ? screen->availableGeometry() : QRect()));
 }
 
 void CAlarmListDlg::paintEvent(QPaintEvent*) {

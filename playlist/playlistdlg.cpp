@@ -1,6 +1,7 @@
 #include "playlist/playlistdlg.h"
 
 #include "controls/dialogunits.h"
+#include "controls/listplace.h"
 
 #include "controls/skin.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -146,8 +148,10 @@ void CPlayListDlg::SetTransparency(qint32 opacity) {
 }
 
 void CPlayListDlg::placeBelow(const QWidget& mainWindow) {
-    const QRect outer = mainWindow.frameGeometry();
-    setGeometry(outer.x(), outer.y() + outer.height() + 2, mainWindow.width(), kHeight);
+    // The main window is frameless: its frame is its client area.
+    const QScreen* screen = mainWindow.screen();
+    setGeometry(listWindowPlace(mainWindow.frameGeometry(), mainWindow.width(), kHeight,
+                                screen ? screen->availableGeometry() : QRect()));
 }
 
 void CPlayListDlg::AddFromDialog() {
