@@ -14,6 +14,7 @@ CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
     m_motion.setTarget(kDefaultText);
     m_motion.setBackground(kDefaultBackground);
     m_motion.setPulse(kDefaultBackground);
+    updateReadable();
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &CTitle::advance);
@@ -34,11 +35,18 @@ void CTitle::SetText(const QString& text) {
 
 void CTitle::SetTargetColour(qint32 r, qint32 g, qint32 b) {
     m_motion.setTarget({r, g, b});
+    updateReadable();
 }
 
 void CTitle::SetBackgroundColour(qint32 r, qint32 g, qint32 b) {
     m_motion.setBackground({r, g, b});
+    updateReadable();
     update();
+}
+
+void CTitle::updateReadable() {
+    const auto drawn = [](const Rgb32& c) { return Rgb{c.r & 0xFF, c.g & 0xFF, c.b & 0xFF}; };
+    m_readable.setColours(drawn(m_motion.background()), drawn(m_motion.target()));
 }
 
 void CTitle::SetPulseColour(qint32 r, qint32 g, qint32 b) {
@@ -71,8 +79,8 @@ QColor CTitle::backgroundColour() const {
 }
 
 QColor CTitle::pulseColour() const {
-    const Rgb32& pulse = m_motion.pulse();
-    return skinColor(pulse.r, pulse.g, pulse.b);
+    const Rgb drawn = m_readable.colourAt(m_motion.pulseProgress());
+    return QColor(drawn.r, drawn.g, drawn.b);
 }
 
 QRect CTitle::box() const {
