@@ -24,6 +24,7 @@ void CAImgListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(SkinnedList::greyText(option));
     painter->drawText(QRect(r.left() + 273, r.top() + 2, 0, 0), flags,
                       index.data(AlarmListModel::FreqRole).toString());
+    SkinnedList::drawFocusMark(painter, option, text);
     painter->restore();
 }
 

@@ -1,5 +1,6 @@
 #include "controls/sysbutton.h"
 
+#include "controls/focuscues.h"
 #include "controls/skin.h"
 
 #include <QPainter>
@@ -24,4 +25,8 @@ void CSysButton::SetKind(int kind) {
 void CSysButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     drawCentred(painter, look().state() == ButtonState::Hover ? m_bmpHover : m_bmpNormal);
+    if (FocusCues::marks(*this)) {
+        // Light on the face's dark corners and on the title band.
+        FocusCues::drawMark(painter, rect(), Qt::white);
+    }
 }
