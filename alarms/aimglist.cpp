@@ -3,6 +3,7 @@
 #include "alarms/alarmlistmodel.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -55,4 +56,14 @@ void CAImgList::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CAImgList::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+}
+
+void CAImgList::keyPressEvent(QKeyEvent* event) {
+    // Delete is the window's: it deletes the selected alarm. The list would take it for the
+    // first letter of a row to search for.
+    if (event->key() == Qt::Key_Delete) {
+        event->ignore();
+        return;
+    }
+    SkinnedList::keyPressEvent(event);
 }
