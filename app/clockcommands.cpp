@@ -41,7 +41,11 @@ void CClockDlg::connectCore() {
             restoreFromTray();
         }
     });
-    connect(ticker, &AlarmTicker::ringingStarted, this, [this] { showRinging(true); });
+    connect(ticker, &AlarmTicker::ringingStarted, this,
+            [this](int, const QString& time, const QString&) {
+                showRinging(true);
+                announceAlarm(time);
+            });
     connect(ticker, &AlarmTicker::ringingEnded, this, [this] { showRinging(false); });
     connect(ticker, &AlarmTicker::playbackEnded, this, [this] {
         m_wndTitle.SetText(QString());

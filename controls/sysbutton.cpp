@@ -17,6 +17,9 @@ void CSysButton::SetKind(int kind) {
         return;
     }
     m_kind = kind;
+    // It draws no caption: screen readers get one. The owner says more where it can.
+    static const char* const spoken[] = {"Close", "Minimize", "About"};
+    setAccessibleName(QLatin1String(spoken[kind]));
     m_bmpNormal = skinImage(names[kind][0]);
     m_bmpHover = skinImage(names[kind][1]);
     update();

@@ -81,8 +81,12 @@ void CPlayListDlg::placeControls() {
     m_btnRemove.setObjectName(QStringLiteral("removeButton"));
     m_btnPlay.setObjectName(QStringLiteral("playButton"));
     m_btnStop.setObjectName(QStringLiteral("stopButton"));
+    m_btnClose.setAccessibleDescription(QStringLiteral("Hide the playlist"));
+    m_btnAdd.setAccessibleDescription(QStringLiteral("Add a music file or an M3U playlist"));
+    m_btnRemove.setAccessibleDescription(QStringLiteral("Remove the selected tracks"));
 
     m_list.setObjectName(QStringLiteral("playList"));
+    m_list.setAccessibleName(QStringLiteral("Playlist"));
     m_list.setModel(&m_playlist);
     m_list.setPlayer(&m_player);
     m_list.setGeometry(duX(0), duY(14), duX(245), duY(99));

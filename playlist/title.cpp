@@ -1,5 +1,6 @@
 #include "playlist/title.h"
 
+#include "controls/accessibletext.h"
 #include "controls/skin.h"
 #include "settings/defaults.h"
 
@@ -10,6 +11,8 @@ CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
     setObjectName(QStringLiteral("Title"));
     // The background rectangle covers the whole widget, so nothing below needs repainting.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    exposeAsStaticText(*this);
+    setAccessibleDescription(QStringLiteral("Now playing"));
     // Until the main window hands over its colours: the default ones, the text at rest.
     m_motion.setTarget(kDefaultText);
     m_motion.setBackground(kDefaultBackground);
@@ -22,6 +25,7 @@ CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
 
 void CTitle::SetText(const QString& text) {
     m_sText = text;
+    setAccessibleName(text);
     m_motion.reset();
     if (m_sText.isEmpty()) {
         m_timer.stop();
