@@ -84,9 +84,9 @@ TEST(ButtonState, EdgesCountAsInside) {
 }  // namespace
 
 // A list window hangs 2 pixels below the main window, unless that would leave the screen:
-// then it opens above it, or, where neither fits (200 % scale on 1920 x 1080), it moves up
-// just enough for its bottom bar, with "+ Add Alarm", to stay on the screen.
-TEST(ListWindowPlace, BelowAboveOrMovedUpJustEnough) {
+// then it opens above it, or, where neither fits (200 % scale on 1920 x 1080), at the top of
+// the screen, covering the main window's top and not the buttons of either window.
+TEST(ListWindowPlace, BelowElseAboveAsHighAsTheScreenAllows) {
     const QRect screen(0, 0, 960, 540);
     struct Case {
         const char* name;
@@ -97,7 +97,7 @@ TEST(ListWindowPlace, BelowAboveOrMovedUpJustEnough) {
         {"below", QRect(100, 50, 369, 145), QRect(100, 197, 369, 228)},
         {"fits exactly below", QRect(100, 165, 369, 145), QRect(100, 312, 369, 228)},
         {"above", QRect(100, 380, 369, 145), QRect(100, 150, 369, 228)},
-        {"centred at 200 %", QRect(295, 197, 369, 145), QRect(295, 312, 369, 228)},
+        {"centred at 200 %", QRect(295, 197, 369, 145), QRect(295, 0, 369, 228)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(listWindowPlace(c.main, 369, 228, screen), c.expected) << c.name;
