@@ -44,9 +44,10 @@ class ScreenReaderTest(E2ETestCase):
                 self.assertEqual(found[0]["description"], description)
         self.assertFalse([o for o in objects if o["role"] == "push button" and not o["name"]])
 
-        # The clock as the face shows it.
-        self.assertTrue(self.reader.named(objects, "7:29 AM, 12/11/26"),
-                        [o["name"] for o in objects if re.match(r"\d+:\d\d", o["name"])])
+        # The clock as the face shows it (a slow start may already see the alarm's minute).
+        clocks = [o["name"] for o in objects if re.match(r"\d+:\d\d [AP]M, ", o["name"])]
+        self.assertEqual(len(clocks), 1, clocks)
+        self.assertRegex(clocks[0], r"^7:(29|30) AM, 12/11/26$")
 
         # At 7:30 the keyboard goes to "Stop Alarm", which says what rings, and the clock
         # reads the new minute.
