@@ -237,11 +237,18 @@ void CClockDlg::onTick() {
 }
 
 void CClockDlg::showRinging(bool ringing) {
+    const QWidget* focus = focusWidget();
+    const bool onAlarmButton = focus == &m_btnStopAlarm || focus == &m_btnSnooze;
     m_btnStopAlarm.setVisible(ringing);
     m_btnSnooze.setVisible(ringing);
     m_btnOptions.setVisible(!ringing);
     if (!ringing) {
         m_btnStopAlarm.setAccessibleDescription(QString());
+        // The keyboard would pass on to "x", where the next Space ends the program: it goes
+        // to the button that takes the alarm buttons' place.
+        if (onAlarmButton) {
+            m_btnOptions.setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -189,6 +189,8 @@ private Q_SLOTS:
         dlg->core().ticker().tick();
         QVERIFY(!dlg->core().ticker().isRinging());
         QCOMPARE(descriptionOf(&dlg->stopAlarmButton()), QString());
+        // The keyboard goes to "Options", in their place, not on to "x".
+        QVERIFY(dlg->optionsButton().hasFocus());
         m_clock.set(start);
     }
 
