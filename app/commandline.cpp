@@ -41,13 +41,17 @@ StartRequest parseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(help)) {
         // The parser names the program only from an application object, which --help runs
-        // without: it names it as it was started.
+        // without ("<executable_name>"): the usage line names it as it was started.
         QString name = QFileInfo(arguments.value(0)).fileName();
         if (name.isEmpty()) {
             name = QStringLiteral("tivora");
         }
         QString text = parser.helpText();
-        text.replace(QLatin1String("<executable_name>"), name);
+        const QLatin1String usage("Usage: ");
+        const qsizetype end = text.indexOf(QLatin1String(" [options]"));
+        if (text.startsWith(usage) && end > usage.size()) {
+            text.replace(usage.size(), end - usage.size(), name);
+        }
         return {StartAction::Help, false, text};
     }
     if (parser.isSet(version)) {
