@@ -115,6 +115,18 @@ void CAddAlarmDlg::placeControls() {
     m_radWeekDay.setText(QStringLiteral("Day Of The Week"));
     m_dtcTime.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_dtcDate.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Each field is read with its label, not as its bare value.
+    const struct {
+        QLabel& label;
+        QWidget& field;
+        const char* name;
+    } labelled[] = {{m_lblTime, m_dtcTime, "Alarm Time"},
+                    {m_lblDate, m_dtcDate, "Pick Date"},
+                    {m_lblDay, m_cbDay, "Pick Day"}};
+    for (const auto& l : labelled) {
+        l.label.setBuddy(&l.field);
+        l.field.setAccessibleName(QLatin1String(l.name));
+    }
 }
 
 void CAddAlarmDlg::updateEnabling() {

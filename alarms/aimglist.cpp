@@ -3,6 +3,7 @@
 #include "alarms/alarmlistmodel.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,6 +25,7 @@ void CAImgListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(SkinnedList::greyText(option));
     painter->drawText(QRect(r.left() + 273, r.top() + 2, 0, 0), flags,
                       index.data(AlarmListModel::FreqRole).toString());
+    SkinnedList::drawFocusMark(painter, option, text);
     painter->restore();
 }
 
@@ -54,4 +56,14 @@ void CAImgList::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CAImgList::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+}
+
+void CAImgList::keyPressEvent(QKeyEvent* event) {
+    // Delete is the window's: it deletes the selected alarm. The list would take it for the
+    // first letter of a row to search for.
+    if (event->key() == Qt::Key_Delete) {
+        event->ignore();
+        return;
+    }
+    SkinnedList::keyPressEvent(event);
 }

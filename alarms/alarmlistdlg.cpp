@@ -2,11 +2,14 @@
 
 #include "alarms/addalarmdlg.h"
 #include "controls/dialogunits.h"
+#include "controls/listplace.h"
 #include "controls/skin.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 
 CAlarmListDlg::CAlarmListDlg(AlarmListModel& model, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
@@ -50,8 +53,11 @@ void CAlarmListDlg::placeControls() {
     m_btnClose.setObjectName(QStringLiteral("closeButton"));
     m_btnAdd.setObjectName(QStringLiteral("addButton"));
     m_btnDel.setObjectName(QStringLiteral("delButton"));
+    m_btnClose.setAccessibleDescription(QStringLiteral("Hide the alarm list"));
+    m_btnDel.setAccessibleDescription(QStringLiteral("Delete the selected alarm"));
 
     m_lstAlarms.setObjectName(QStringLiteral("alarmList"));
+    m_lstAlarms.setAccessibleName(QStringLiteral("Alarms"));
     m_lstAlarms.setModel(&m_model);
     m_lstAlarms.setGeometry(duRect(0, 14, 245, 99));
     m_lstAlarms.hide();
@@ -86,8 +92,9 @@ void CAlarmListDlg::SetTransparency(qint32 opacity) {
 
 void CAlarmListDlg::placeBelow(const QWidget& mainWindow) {
     // The main window is frameless: its frame is its client area.
-    const QRect outer = mainWindow.frameGeometry();
-    setGeometry(outer.x(), outer.y() + outer.height() + 2, mainWindow.width(), kHeight);
+    const QScreen* screen = mainWindow.screen();
+    setGeometry(listWindowPlace(mainWindow.frameGeometry(), mainWindow.width(), kHeight,
+                                screen ? screen->availableGeometry() : QRect()));
 }
 
 void CAlarmListDlg::paintEvent(QPaintEvent*) {
@@ -104,7 +111,13 @@ void CAlarmListDlg::AddAlarmFromDialog() {
     AlarmFrequency dSel = AlarmFrequency::Once;
     {
         CAddAlarmDlg dlg(this, sRawTime, sDate, dSel);
-        if (dlg.exec() != QDialog::Accepted) {
+        const int result = dlg.exec();
+        // The keyboard comes back to this window, which opened the dialog, and not to the
+        // main window, where the next Escape would end the program.
+        if (isVisible()) {
+            activateWindow();
+        }
+        if (result != QDialog::Accepted) {
             return;
         }
     }
@@ -122,6 +135,14 @@ void CAlarmListDlg::DeleteSelectedAlarm() {
     }
     m_model.deleteAt(row);
     m_lstAlarms.clearSelection();
+}
+
+void CAlarmListDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        DeleteSelectedAlarm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CAlarmListDlg::resizeEvent(QResizeEvent* event) {

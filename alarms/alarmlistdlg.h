@@ -32,7 +32,8 @@ public:
     void setColours(const Colours& colours);
     const Colours& colours() const { return m_colours; }
     void SetTransparency(qint32 opacity);
-    // Left edge on the main window's, 2 pixels below it, as wide as its client area.
+    // Left edge on the main window's, 2 pixels below it, as wide as its client area; above
+    // it where below would leave the screen (listWindowPlace).
     void placeBelow(const QWidget& mainWindow);
 
     // Runs the add-alarm dialog; an alarm it confirms is listed and appended to the file.
@@ -43,6 +44,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnInitDialog();

@@ -34,6 +34,12 @@ QVariant AlarmListModel::data(const QModelIndex& index, int role) const {
             return m_times[index.row()].text;
         case FreqRole:
             return m_freqs[index.row()].text;
+        case Qt::AccessibleTextRole:
+            // The whole row, so that two alarms at one time can be told apart by ear.
+            return m_freqs[index.row()].text.isEmpty()
+                       ? m_times[index.row()].text
+                       : m_times[index.row()].text + QStringLiteral(", ") +
+                             m_freqs[index.row()].text;
         default:
             return {};
     }

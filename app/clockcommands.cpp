@@ -31,6 +31,9 @@ void CClockDlg::connectCore() {
     connect(player, &Player::titleChanged, &m_wndTitle, &CTitle::SetText);
     connect(player, &Player::positionUpdate, this, &CClockDlg::UpdatePosition);
     connect(player, &Player::positionBandRepaint, this, &CClockDlg::UpdatePosition);
+    // Whatever stopped the sound, the display drops back to 00:00 at once: it has no timer
+    // of its own and would keep the last position until the next minute's repaint.
+    connect(player, &Player::stopped, this, &CClockDlg::UpdatePosition);
 
     const AlarmTicker* ticker = &m_core.ticker();
     connect(ticker, &AlarmTicker::alarmFiring, this, [this] {
@@ -38,10 +41,15 @@ void CClockDlg::connectCore() {
             restoreFromTray();
         }
     });
-    connect(ticker, &AlarmTicker::ringingStarted, this, [this] { showRinging(true); });
+    connect(ticker, &AlarmTicker::ringingStarted, this,
+            [this](int, const QString& time, const QString&) {
+                showRinging(true);
+                announceAlarm(time);
+            });
     connect(ticker, &AlarmTicker::ringingEnded, this, [this] { showRinging(false); });
     connect(ticker, &AlarmTicker::playbackEnded, this, [this] {
         m_wndTitle.SetText(QString());
+        UpdatePosition();
         update();
     });
     connect(ticker, &AlarmTicker::fallbackStarted, &m_wndTitle, &CTitle::SetText);
@@ -209,7 +217,7 @@ void CClockDlg::onAbout() {
 }
 
 void CClockDlg::onOptions() {
-    COptionsDlg dlg(this, m_core.dataDir());
+    COptionsDlg dlg(this, m_core.dataDir(), m_core.settings());
     if (dlg.exec() == QDialog::Accepted) {
         m_core.setSettings(dlg.result());  // every window follows through settingsChanged
     }

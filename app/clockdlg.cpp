@@ -2,9 +2,12 @@
 
 #include "app/desktopsession.h"
 #include "app/timetexts.h"
+#include "controls/accessibletext.h"
 #include "controls/skin.h"
 #include "platform/x11connection.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -29,6 +32,7 @@ CClockDlg::CClockDlg(ClockCore& core, ClockDlgEnvironment environment, QWidget* 
       m_btnSnooze(QStringLiteral("Snooze"), this),
       m_wndTitle(this),
       m_wndPosTime(this),
+      m_clockText(this),
       m_tray(m_env.makeTray
                  ? m_env.makeTray()
                  : makeSystemTrayIcon(QIcon(skinImage("icon")), QStringLiteral("Tivora v2"))) {
@@ -134,6 +138,11 @@ void CClockDlg::placeButtons() {
     }
     m_btnStopAlarm.hide();
     m_btnSnooze.hide();
+    // What the pictures and short captions do not say.
+    m_btnClose.setAccessibleDescription(QStringLiteral("Close Tivora"));
+    m_btnMin.setAccessibleDescription(QStringLiteral("Minimize Tivora"));
+    m_btnHelp.setAccessibleDescription(QStringLiteral("About Tivora"));
+    m_btnSnooze.setAccessibleDescription(QStringLiteral("Ring again in five minutes"));
 
     // The caption image lets presses through, so the window can be dragged by it.
     auto* caption = new QLabel(this);
@@ -185,6 +194,15 @@ void CClockDlg::makeDisplays() {
     m_wndTitle.show();
     m_wndPosTime.setGeometry(w - 70, 65, 60, 20);
     m_wndPosTime.show();
+    // Over the face's texts, first among the window's parts for a screen reader.
+    m_clockText.setObjectName(QStringLiteral("ClockFace"));
+    m_clockText.setGeometry(0, 30, w, 55);
+    m_clockText.setAttribute(Qt::WA_TransparentForMouseEvents);
+    exposeAsStaticText(m_clockText);
+    m_clockText.setAccessibleDescription(QStringLiteral("Time and date"));
+    m_clockText.lower();
+    m_clockText.show();
+    sayFace();
 }
 
 CClockDlg::FaceTexts CClockDlg::faceTextsNow() const {
@@ -196,7 +214,14 @@ void CClockDlg::RefreshClock() {
     // Only the band of the face's texts changes, once a minute. A whole-window update would
     // repaint every button and caption with it; below the band the title covers the face.
     update(QRect(0, 30, width(), 55));
+    sayFace();
     UpdatePosition();
+}
+
+void CClockDlg::sayFace() {
+    // The time as the face shows it: "7:30 AM, 12/14/26".
+    m_clockText.setAccessibleName(m_face.time + QLatin1Char(' ') + m_face.amPm +
+                                  QStringLiteral(", ") + m_face.date);
 }
 
 void CClockDlg::onTick() {
@@ -212,9 +237,37 @@ void CClockDlg::onTick() {
 }
 
 void CClockDlg::showRinging(bool ringing) {
+    const QWidget* focus = focusWidget();
+    const bool onAlarmButton = focus == &m_btnStopAlarm || focus == &m_btnSnooze;
     m_btnStopAlarm.setVisible(ringing);
     m_btnSnooze.setVisible(ringing);
     m_btnOptions.setVisible(!ringing);
+    if (!ringing) {
+        m_btnStopAlarm.setAccessibleDescription(QString());
+        // The keyboard would pass on to "x", where the next Space ends the program: it goes
+        // to the button that takes the alarm buttons' place.
+        if (onAlarmButton) {
+            m_btnOptions.setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void CClockDlg::announceAlarm(const QString& time) {
+    const QString text = QStringLiteral("Alarm ") + time;
+    // Read with the button as the focus reaches it: "Stop Alarm, push button, Alarm 7:30 AM".
+    m_btnStopAlarm.setAccessibleDescription(text);
+    m_btnStopAlarm.setFocus(Qt::OtherFocusReason);
+    // The window is taken to the front only from Tivora's own windows (or from the
+    // notification area, which has done so already): a user typing elsewhere would otherwise
+    // give the clock an Enter meant for another program, and Enter ends the clock.
+    if (QApplication::activeWindow() && !isMinimized()) {
+        activateWindow();
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(this, text);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+    QAccessible::updateAccessibility(&announcement);
+#endif
 }
 
 bool CClockDlg::inDragZone(const QPoint& pos) const {

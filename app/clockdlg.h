@@ -113,10 +113,13 @@ private:
     void makeFonts();
     void makeDisplays();
     void showRinging(bool ringing);
+    // Tells a screen reader that an alarm rings and puts the keyboard on "Stop Alarm".
+    void announceAlarm(const QString& time);
     void rememberListWindows();
     void showRememberedListWindows();
     void onTick();
     void RefreshClock();
+    void sayFace();
     FaceTexts faceTextsNow() const;
 
     ClockCore& m_core;
@@ -140,6 +143,8 @@ private:
     std::unique_ptr<CAboutExDlg> m_dlgAbout;
     CTitle m_wndTitle;
     CPosTime m_wndPosTime;
+    // Paints nothing: the face's texts as one text for screen readers.
+    QWidget m_clockText;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<DesktopSession> m_desktop;
 

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace {
 
@@ -39,7 +40,19 @@ StartRequest parseCommandLine(const QStringList& arguments) {
         return {StartAction::Error, false, parser.errorText()};
     }
     if (parser.isSet(help)) {
-        return {StartAction::Help, false, parser.helpText()};
+        // The parser names the program only from an application object, which --help runs
+        // without ("<executable_name>"): the usage line names it as it was started.
+        QString name = QFileInfo(arguments.value(0)).fileName();
+        if (name.isEmpty()) {
+            name = QStringLiteral("tivora");
+        }
+        QString text = parser.helpText();
+        const QLatin1String usage("Usage: ");
+        const qsizetype end = text.indexOf(QLatin1String(" [options]"));
+        if (text.startsWith(usage) && end > usage.size()) {
+            text.replace(usage.size(), end - usage.size(), name);
+        }
+        return {StartAction::Help, false, text};
     }
     if (parser.isSet(version)) {
         return {StartAction::Version, false,

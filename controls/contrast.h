@@ -19,3 +19,22 @@ double contrastRatio(Rgb a, Rgb b);
 // `preferred` where it reads on `background`; otherwise black or white, whichever reads
 // better, and one of the two always reads at 4.5:1 or more.
 Rgb readableOn(Rgb background, Rgb preferred);
+
+// The scrolling title's pulse, kept readable: the pulse moves between the background and the
+// target colour, and the colour drawn moves over the part of that range that reads at 4.5:1
+// or better on the background, from its weakest readable shade up to the target. Where even
+// the target does not read, the title stays in the colour readableOn() gives.
+class ReadablePulse {
+public:
+    void setColours(Rgb background, Rgb target);
+    // `progress` from 0 (the pulse at the background) to 1 (at the target).
+    Rgb colourAt(double progress) const;
+
+private:
+    static constexpr int kSteps = 255;
+    Rgb shade(int step) const;
+
+    Rgb m_background;
+    Rgb m_target;
+    int m_firstReadable = 0;  // in steps; above kSteps when no shade reads
+};

@@ -1,5 +1,6 @@
 #include "controls/orvbutton.h"
 
+#include "controls/focuscues.h"
 #include "controls/skin.h"
 
 #include <QEnterEvent>
@@ -9,6 +10,7 @@
 SkinnedButton::SkinnedButton(QWidget* parent) : QAbstractButton(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
+    FocusCues::instance();
 }
 
 bool SkinnedButton::inside(const QPoint& pos) const {
@@ -95,4 +97,8 @@ void COrvButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (FocusCues::marks(*this)) {
+        FocusCues::drawMark(painter, rect().adjusted(3, 3, -3, -3),
+                            palette().color(QPalette::ButtonText));
+    }
 }

@@ -1,6 +1,7 @@
 #include "controls/skinnedlist.h"
 
 #include "controls/contrast.h"
+#include "controls/focuscues.h"
 
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -13,6 +14,7 @@ SkinnedList::SkinnedList(QWidget* parent) : QListView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    FocusCues::instance();
 }
 
 void SkinnedList::setWindowBackground(const QColor& colour) {
@@ -46,6 +48,13 @@ QColor SkinnedList::greyText(const QStyleOptionViewItem& option) {
     const Rgb text = readableOn({highlight.red(), highlight.green(), highlight.blue()},
                                 {grey.red(), grey.green(), grey.blue()});
     return QColor(text.r, text.g, text.b);
+}
+
+void SkinnedList::drawFocusMark(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QColor& colour) {
+    if ((option.state & QStyle::State_HasFocus) && FocusCues::instance().shown()) {
+        FocusCues::drawMark(*painter, option.rect, colour);
+    }
 }
 
 void SkinnedList::paintEvent(QPaintEvent* event) {

@@ -31,6 +31,10 @@ public:
     // The second column's text is grey in every state; on the selected row, where the
     // highlight may be too dark for it, black or white instead.
     static QColor greyText(const QStyleOptionViewItem& option);
+    // The focus row's mark, once the keyboard has moved the focus; drawn last, in the colour
+    // of the row's text.
+    static void drawFocusMark(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

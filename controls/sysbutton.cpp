@@ -1,5 +1,6 @@
 #include "controls/sysbutton.h"
 
+#include "controls/focuscues.h"
 #include "controls/skin.h"
 
 #include <QPainter>
@@ -16,6 +17,9 @@ void CSysButton::SetKind(int kind) {
         return;
     }
     m_kind = kind;
+    // It draws no caption: screen readers get one. The owner says more where it can.
+    static const char* const spoken[] = {"Close", "Minimize", "About"};
+    setAccessibleName(QLatin1String(spoken[kind]));
     m_bmpNormal = skinImage(names[kind][0]);
     m_bmpHover = skinImage(names[kind][1]);
     update();
@@ -24,4 +28,8 @@ void CSysButton::SetKind(int kind) {
 void CSysButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     drawCentred(painter, look().state() == ButtonState::Hover ? m_bmpHover : m_bmpNormal);
+    if (FocusCues::marks(*this)) {
+        // Light on the face's dark corners and on the title band.
+        FocusCues::drawMark(painter, rect(), Qt::white);
+    }
 }

@@ -24,8 +24,8 @@ Settings zeroSettings() {
 
 }  // namespace
 
-COptionsDlg::COptionsDlg(QWidget* parent, QString dataDir)
-    : QDialog(parent), m_sDataDir(std::move(dataDir)), m_result(zeroSettings()) {
+COptionsDlg::COptionsDlg(QWidget* parent, QString dataDir, const Settings& inUse)
+    : QDialog(parent), m_sDataDir(std::move(dataDir)), m_inUse(inUse), m_result(zeroSettings()) {
     setObjectName(QStringLiteral("OptionsDlg"));
     setWindowTitle(QStringLiteral("Options"));
     QFont dialogFont = font();
@@ -64,7 +64,7 @@ void COptionsDlg::readSettingsFile() {
                              m_dlgColors->colourTexts()};
     if (!readOptionsFile(m_sDataDir + QLatin1Char('/') + QLatin1String(kSettingsFileName),
                          controls)) {
-        return;
+        controls = controlsOf(m_inUse);
     }
     m_dlgGeneral->setSwitches(controls.switches);
     m_dlgColors->setTexts(controls.transparency, controls.colours);

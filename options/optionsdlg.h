@@ -9,10 +9,12 @@
 #include <QTabWidget>
 
 // The modal "Options" dialog. It fills its pages from the settings file each time it opens,
-// not from the values in memory; after OK, result() holds what the user confirmed.
+// not from the values in memory; after OK, result() holds what the user confirmed. Where
+// there is no settings file yet it shows `inUse`, the settings the windows show, so that OK
+// keeps what the user sees instead of turning every colour to 0.
 class COptionsDlg : public QDialog {
 public:
-    COptionsDlg(QWidget* parent, QString dataDir);
+    COptionsDlg(QWidget* parent, QString dataDir, const Settings& inUse = Settings());
 
     // Valid after the dialog ended with Accepted; every field is 0 until then.
     Settings result() const { return m_result; }
@@ -33,6 +35,7 @@ private:
     void readSettingsFile();
 
     QString m_sDataDir;
+    Settings m_inUse;
     QTabWidget* m_tabs = nullptr;
     CGeneralDlg* m_dlgGeneral = nullptr;
     CWindowColorsDlg* m_dlgColors = nullptr;

@@ -104,6 +104,21 @@ void applySettingsLines(const QByteArray& data, OptionsControls& controls) {
     });
 }
 
+OptionsControls controlsOf(const Settings& settings) {
+    OptionsControls controls;
+    controls.transparency = checkTransparencyEdit(QString::number(settings.TRANS)).text;
+    for (int i = 0; i < kSwitchCount; ++i) {
+        controls.switches[static_cast<size_t>(i)] =
+            settings.*kSettingFields[static_cast<size_t>(kFirstSwitchField + i)].member != 0;
+    }
+    for (int i = 0; i < kColourEditCount; ++i) {
+        const qint32 value =
+            settings.*kSettingFields[static_cast<size_t>(kFirstColourField + i)].member;
+        controls.colours[static_cast<size_t>(i)] = checkColourEdit(QString::number(value)).text;
+    }
+    return controls;
+}
+
 bool readOptionsFile(const QString& path, OptionsControls& controls) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -55,6 +55,9 @@ struct OptionsControls {
 // is; such a colour line shows "0".
 void applySettingsLines(const QByteArray& data, OptionsControls& controls);
 
+// The controls showing `settings`, as the file SaveSettings writes from them would.
+OptionsControls controlsOf(const Settings& settings);
+
 // Reads the file into the controls; false, changing nothing, when it cannot be opened.
 bool readOptionsFile(const QString& path, OptionsControls& controls);
 

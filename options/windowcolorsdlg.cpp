@@ -82,6 +82,9 @@ CWindowColorsDlg::CWindowColorsDlg(QWidget* parent) : QWidget(parent) {
     // Keyboard order: transparency, the twelve components, "Defaults".
     m_editTrans = makeEdit(duRect(87, 8, kEditWidth, kEditHeight));
     m_editTrans->setObjectName(QStringLiteral("transparency"));
+    m_editTrans->setAccessibleName(QStringLiteral("Window transparency"));
+    m_editTrans->setAccessibleDescription(
+        QStringLiteral("1 to 255, recommended not lower than 40"));
     connect(m_editTrans, &QLineEdit::textChanged, this, &CWindowColorsDlg::checkTransparency);
     for (int group = 0; group < kGroups; ++group) {
         const GroupTemplate& t = kGroupTemplates[group];
@@ -89,6 +92,10 @@ CWindowColorsDlg::CWindowColorsDlg(QWidget* parent) : QWidget(parent) {
             QLineEdit* edit =
                 makeEdit(duRect(t.edit.x(), t.edit.y() + row * kRowStep, kEditWidth, kEditHeight));
             connect(edit, &QLineEdit::textChanged, this, [this, group] { checkGroup(group); });
+            // The labels say only "R:", "G:" and "B:"; the group box says whose.
+            static const char* const components[] = {"red", "green", "blue"};
+            edit->setAccessibleName(QStringLiteral("%1 %2").arg(QLatin1String(t.title),
+                                                                QLatin1String(components[row])));
             m_editColours[group * 3 + row] = edit;
         }
     }

@@ -49,6 +49,7 @@ void CImgListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(SkinnedList::greyText(option));
     painter->drawText(QRect(r.left() + 313, r.top() + 2, r.width(), r.height()), flags,
                       index.data(Playlist::StatusRole).toString());
+    SkinnedList::drawFocusMark(painter, option, text);
     painter->restore();
 }
 

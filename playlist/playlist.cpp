@@ -101,6 +101,11 @@ QVariant Playlist::data(const QModelIndex& index, int role) const {
             return entry.sName;
         case StatusRole:
             return m_status.at(index.row());
+        case Qt::AccessibleTextRole:
+            // A screen reader reads the whole row, the status with the name.
+            return m_status.at(index.row()).isEmpty()
+                       ? entry.sName
+                       : entry.sName + QStringLiteral(", ") + m_status.at(index.row());
         default:
             return {};
     }
@@ -289,7 +294,7 @@ void Playlist::SetItemStatus(int row, const QString& text) {
         m_marked.append(row);
     }
     const QModelIndex at = index(row);
-    Q_EMIT dataChanged(at, at, {StatusRole});
+    Q_EMIT dataChanged(at, at, {StatusRole, Qt::AccessibleTextRole});
 }
 
 void Playlist::ClearStatus() {

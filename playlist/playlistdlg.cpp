@@ -1,6 +1,7 @@
 #include "playlist/playlistdlg.h"
 
 #include "controls/dialogunits.h"
+#include "controls/listplace.h"
 
 #include "controls/skin.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -79,8 +81,12 @@ void CPlayListDlg::placeControls() {
     m_btnRemove.setObjectName(QStringLiteral("removeButton"));
     m_btnPlay.setObjectName(QStringLiteral("playButton"));
     m_btnStop.setObjectName(QStringLiteral("stopButton"));
+    m_btnClose.setAccessibleDescription(QStringLiteral("Hide the playlist"));
+    m_btnAdd.setAccessibleDescription(QStringLiteral("Add a music file or an M3U playlist"));
+    m_btnRemove.setAccessibleDescription(QStringLiteral("Remove the selected tracks"));
 
     m_list.setObjectName(QStringLiteral("playList"));
+    m_list.setAccessibleName(QStringLiteral("Playlist"));
     m_list.setModel(&m_playlist);
     m_list.setPlayer(&m_player);
     m_list.setGeometry(duX(0), duY(14), duX(245), duY(99));
@@ -146,8 +152,10 @@ void CPlayListDlg::SetTransparency(qint32 opacity) {
 }
 
 void CPlayListDlg::placeBelow(const QWidget& mainWindow) {
-    const QRect outer = mainWindow.frameGeometry();
-    setGeometry(outer.x(), outer.y() + outer.height() + 2, mainWindow.width(), kHeight);
+    // The main window is frameless: its frame is its client area.
+    const QScreen* screen = mainWindow.screen();
+    setGeometry(listWindowPlace(mainWindow.frameGeometry(), mainWindow.width(), kHeight,
+                                screen ? screen->availableGeometry() : QRect()));
 }
 
 void CPlayListDlg::AddFromDialog() {

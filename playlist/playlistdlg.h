@@ -37,7 +37,8 @@ public:
     void setColours(const Colours& colours);
     const Colours& colours() const { return m_colours; }
     void SetTransparency(qint32 opacity);
-    // Left edge on the main window's, 2 pixels below it, as wide as its client area.
+    // Left edge on the main window's, 2 pixels below it, as wide as its client area; above
+    // it where below would leave the screen (listWindowPlace).
     void placeBelow(const QWidget& mainWindow);
 
     // Lets the user pick one file, which is added, or imported when it is an M3U file.

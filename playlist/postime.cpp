@@ -1,5 +1,6 @@
 #include "playlist/postime.h"
 
+#include "controls/accessibletext.h"
 #include "controls/skin.h"
 
 #include <QPainter>
@@ -7,6 +8,8 @@
 CPosTime::CPosTime(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PosTime"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    exposeAsStaticText(*this);
+    setAccessibleDescription(QStringLiteral("Play position"));
 }
 
 void CPosTime::SetPosition(float ms) {
@@ -16,6 +19,7 @@ void CPosTime::SetPosition(float ms) {
         return;
     }
     m_sText = std::move(text);
+    setAccessibleName(m_sText);
     update();
 }
 

@@ -1,6 +1,8 @@
 #include "playlist/ticker.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -122,6 +124,24 @@ void TickerMotion::stepIdle() {
     if (m_effectCount > kMaxEffectCount) {
         m_effectCount = 0;
     }
+}
+
+double TickerMotion::pulseProgress() const {
+    const qint64 spans[] = {qint64(m_target.r) - m_background.r,
+                            qint64(m_target.g) - m_background.g,
+                            qint64(m_target.b) - m_background.b};
+    const qint64 moved[] = {qint64(m_pulse.r) - m_background.r, qint64(m_pulse.g) - m_background.g,
+                            qint64(m_pulse.b) - m_background.b};
+    int widest = 0;
+    for (int c = 1; c < 3; ++c) {
+        if (std::llabs(spans[c]) > std::llabs(spans[widest])) {
+            widest = c;
+        }
+    }
+    if (spans[widest] == 0) {
+        return 1.0;
+    }
+    return std::clamp(double(moved[widest]) / double(spans[widest]), 0.0, 1.0);
 }
 
 QString positionText(float ms) {

@@ -37,6 +37,9 @@ public:
     qint32 effectCount() const { return m_effectCount; }
     qint32 idleCount() const { return m_idleCount; }
     qint32 xOffset() const { return m_xOffset; }
+    // Where the pulse stands between the background (0) and the target (1), read on the
+    // channel with the longest way between the two; 1 when they are the same colour.
+    double pulseProgress() const;
     qint32 yOffset() const { return m_yOffset; }
 
 private:

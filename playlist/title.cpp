@@ -1,5 +1,6 @@
 #include "playlist/title.h"
 
+#include "controls/accessibletext.h"
 #include "controls/skin.h"
 #include "settings/defaults.h"
 
@@ -10,10 +11,13 @@ CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
     setObjectName(QStringLiteral("Title"));
     // The background rectangle covers the whole widget, so nothing below needs repainting.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    exposeAsStaticText(*this);
+    setAccessibleDescription(QStringLiteral("Now playing"));
     // Until the main window hands over its colours: the default ones, the text at rest.
     m_motion.setTarget(kDefaultText);
     m_motion.setBackground(kDefaultBackground);
     m_motion.setPulse(kDefaultBackground);
+    updateReadable();
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &CTitle::advance);
@@ -21,6 +25,7 @@ CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
 
 void CTitle::SetText(const QString& text) {
     m_sText = text;
+    setAccessibleName(text);
     m_motion.reset();
     if (m_sText.isEmpty()) {
         m_timer.stop();
@@ -34,11 +39,18 @@ void CTitle::SetText(const QString& text) {
 
 void CTitle::SetTargetColour(qint32 r, qint32 g, qint32 b) {
     m_motion.setTarget({r, g, b});
+    updateReadable();
 }
 
 void CTitle::SetBackgroundColour(qint32 r, qint32 g, qint32 b) {
     m_motion.setBackground({r, g, b});
+    updateReadable();
     update();
+}
+
+void CTitle::updateReadable() {
+    const auto drawn = [](const Rgb32& c) { return Rgb{c.r & 0xFF, c.g & 0xFF, c.b & 0xFF}; };
+    m_readable.setColours(drawn(m_motion.background()), drawn(m_motion.target()));
 }
 
 void CTitle::SetPulseColour(qint32 r, qint32 g, qint32 b) {
@@ -71,8 +83,8 @@ QColor CTitle::backgroundColour() const {
 }
 
 QColor CTitle::pulseColour() const {
-    const Rgb32& pulse = m_motion.pulse();
-    return skinColor(pulse.r, pulse.g, pulse.b);
+    const Rgb drawn = m_readable.colourAt(m_motion.pulseProgress());
+    return QColor(drawn.r, drawn.g, drawn.b);
 }
 
 QRect CTitle::box() const {

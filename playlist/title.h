@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/contrast.h"
 #include "playlist/ticker.h"
 #include "playlist/titleline.h"
 
@@ -35,6 +36,7 @@ protected:
 private:
     QColor backgroundColour() const;
     QColor pulseColour() const;
+    void updateReadable();
     QRect box() const;
     // Whether the cache can draw the line: on a screen scaled by a fraction, a move by whole
     // pixels of the widget is not one by whole pixels of the screen.
@@ -44,6 +46,8 @@ private:
 
     QString m_sText;
     TickerMotion m_motion;
+    // The pulse as drawn: never fainter than reads on the background.
+    ReadablePulse m_readable;
     // Twenty frames a second: the line is drawn once for each pulse colour and then only
     // copied into place.
     TitleLineCache m_cache;

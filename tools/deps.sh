@@ -27,6 +27,8 @@ for group in "$@"; do
                 libcap2-bin util-linux dbus-daemon libglib2.0-bin python3-dbusmock
                 # a private session bus with a mock notification service
                 dbus
+                # a screen reader's view: the accessibility bus and AT-SPI from Python
+                at-spi2-core gir1.2-atspi-2.0 python3-gi
                 # the package and its desktop metadata
                 dpkg-dev appstream desktop-file-utils
                 # sanitizer and fuzzing runtimes

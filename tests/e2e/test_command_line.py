@@ -33,6 +33,7 @@ class CommandLine(CommandLineCase):
         self.assertRegex(out, r"^Tivora \d+\.\d+\.\d+\n$")
         code, out, _ = self.tivora("--help", env=bare)
         self.assertEqual(code, 0)
+        self.assertTrue(out.startswith("Usage: tivora [options]"), out)
         for option in ("--hidden", "--show", "--stop", "--snooze", "--version"):
             self.assertIn(option, out)
         code, out, err = self.tivora("--bogus", env=bare)

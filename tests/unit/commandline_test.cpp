@@ -46,6 +46,9 @@ TEST(CommandLine, ErrorsAndTextsSayWhat) {
     EXPECT_TRUE(parse({"--bogus"}).text.contains(QLatin1String("bogus")));
     EXPECT_EQ(parse({"--version"}).text, QStringLiteral("Tivora " TIVORA_VERSION "\n"));
     const QString help = parse({"--help"}).text;
+    EXPECT_TRUE(help.startsWith(QLatin1String("Usage: tivora [options]"))) << help.toStdString();
+    EXPECT_TRUE(parseCommandLine({QStringLiteral("/usr/bin/tivora"), QStringLiteral("-h")})
+                    .text.startsWith(QLatin1String("Usage: tivora ")));
     for (const char* option : {"--hidden", "--show", "--stop", "--snooze", "--version"}) {
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     }

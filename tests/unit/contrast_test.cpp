@@ -1,6 +1,9 @@
 #include "controls/contrast.h"
+#include "playlist/ticker.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 constexpr Rgb kBlack{0, 0, 0};
@@ -48,5 +51,55 @@ TEST(Contrast, ReadableOnKeepsAReadableColourAndOtherwiseReadsOnAnyBackground) {
                     << r << "," << g << "," << b;
             }
         }
+    }
+}
+
+// The title's pulse over whole cycles, as the ticker moves it: every shade drawn reads on
+// the background, the pulse still shows, and it still reaches the target colour. A target
+// below the background in every channel never pulses (the ticker only moves a channel up
+// towards it): the text now stays readable instead of invisible.
+TEST(Contrast, ThePulseAlwaysReadsAndStillPulses) {
+    struct Case {
+        Rgb32 background;
+        Rgb32 target;
+        bool pulses;
+    };
+    const Case cases[] = {
+        {{50, 50, 50}, {255, 255, 255}, true},   // the defaults
+        {{20, 0, 0}, {0, 200, 0}, true},         // channels moving opposite ways
+        {{306, 50, 50}, {255, 255, 511}, true},  // past 255: the low 8 bits are drawn
+        {{225, 235, 245}, {0, 0, 40}, false},    // dark text on a light background
+    };
+    for (const Case& c : cases) {
+        const auto low8 = [](const Rgb32& v) { return Rgb{v.r & 0xFF, v.g & 0xFF, v.b & 0xFF}; };
+        ReadablePulse readable;
+        readable.setColours(low8(c.background), low8(c.target));
+        TickerMotion motion;
+        motion.setBackground(c.background);
+        motion.setTarget(c.target);
+        motion.setPulse(c.background);
+        double least = 21, most = 1;
+        bool reachedTarget = false;
+        for (int tick = 0; tick < 400; ++tick) {
+            const Rgb drawn = readable.colourAt(motion.pulseProgress());
+            const double ratio = contrastRatio(drawn, low8(c.background));
+            ASSERT_GE(ratio, kReadableContrast) << "tick " << tick;
+            least = std::min(least, ratio);
+            most = std::max(most, ratio);
+            reachedTarget |= drawn == low8(c.target);
+            motion.step();
+        }
+        if (c.pulses) {
+            EXPECT_GT(most - least, 1.0) << "the pulse must still show";
+            EXPECT_TRUE(reachedTarget);
+        }
+    }
+}
+
+TEST(Contrast, AFaintTextColourStaysSteadyInAReadableOne) {
+    ReadablePulse readable;
+    readable.setColours({50, 50, 50}, {90, 90, 90});  // 1.6:1 at best
+    for (const double progress : {0.0, 0.5, 1.0}) {
+        EXPECT_EQ(readable.colourAt(progress), kWhite);
     }
 }

@@ -1,4 +1,5 @@
 #include "controls/buttonstate.h"
+#include "controls/listplace.h"
 #include "support/casename.h"
 
 #include <gtest/gtest.h>
@@ -81,3 +82,29 @@ TEST(ButtonState, EdgesCountAsInside) {
 }
 
 }  // namespace
+
+// A list window hangs 2 pixels below the main window, unless that would leave the screen:
+// then it opens above it, or, where neither fits (200 % scale on 1920 x 1080), at the top of
+// the screen, covering the main window's top and not the buttons of either window.
+TEST(ListWindowPlace, BelowElseAboveAsHighAsTheScreenAllows) {
+    const QRect screen(0, 0, 960, 540);
+    struct Case {
+        const char* name;
+        QRect main;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"below", QRect(100, 50, 369, 145), QRect(100, 197, 369, 228)},
+        {"fits exactly below", QRect(100, 165, 369, 145), QRect(100, 312, 369, 228)},
+        {"above", QRect(100, 380, 369, 145), QRect(100, 150, 369, 228)},
+        {"centred at 200 %", QRect(295, 197, 369, 145), QRect(295, 0, 369, 228)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(listWindowPlace(c.main, 369, 228, screen), c.expected) << c.name;
+    }
+    // A screen that is not the first one, and no screen known.
+    EXPECT_EQ(listWindowPlace(QRect(2000, 900, 369, 145), 369, 228, QRect(1920, 0, 1920, 1080)),
+              QRect(2000, 670, 369, 228));
+    EXPECT_EQ(listWindowPlace(QRect(0, 1000, 369, 145), 369, 228, QRect()),
+              QRect(0, 1147, 369, 228));
+}

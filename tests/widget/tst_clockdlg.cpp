@@ -246,6 +246,35 @@ private Q_SLOTS:
         m_clock.advance(-60000);
     }
 
+    // The position display has no timer: whatever ends the sound sets it back to 00:00 at
+    // once, not at the next minute's repaint.
+    void thePositionReadsZeroAsSoonAsTheSoundStops() {
+        enum Ending { StopAlarm, Snooze, PlaylistStop };
+        for (const Ending ending : {StopAlarm, Snooze, PlaylistStop}) {
+            auto dlg = open();
+            ClockCore& core = dlg->core();
+            core.playlist().AddPlaylistFile(QStringLiteral("/m/a.mp3"));
+            core.player().PlayTrack(0);
+            auto* fake = static_cast<FakeMediaPlayer*>(core.player().currentPlayer());
+            fake->setPosition(7000);
+            core.player().AdvanceTrack();
+            QCOMPARE(dlg->positionWindow().text(), QStringLiteral("00:07"));
+            switch (ending) {
+                case StopAlarm:
+                    Q_EMIT dlg->stopAlarmButton().clicked();
+                    break;
+                case Snooze:
+                    Q_EMIT dlg->snoozeButton().clicked();
+                    break;
+                case PlaylistStop:
+                    Q_EMIT dlg->playListWindow().stopButton().clicked();
+                    break;
+            }
+            QVERIFY(!core.player().isPlaying());
+            QCOMPARE(dlg->positionWindow().text(), QStringLiteral("00:00"));
+        }
+    }
+
     // A playlist with nothing playable rings the built-in fallback sound: the playlist
     // window shows "Stop", and that "Stop" silences it and ends the ringing.
     void playlistWindowStopEndsTheFallback() {

@@ -178,6 +178,7 @@ private Q_SLOTS:
     }
 
     void defaultsPaintTheSwatches() {
+        writeFile("MINTT=0\r\n");  // no colour lines: the edits stay empty
         auto dlg = open();
         CWindowColorsDlg& page = dlg->colorsPage();
         dlg->tabs().setCurrentIndex(1);
@@ -225,18 +226,34 @@ private Q_SLOTS:
         QCOMPARE(open()->colorsPage().transparencyEdit().text(), QStringLiteral("100"));
     }
 
-    void noFileLeavesEverythingEmpty() {
-        auto dlg = open();
-        for (int i = 0; i < CGeneralDlg::kSwitches; ++i) {
-            QVERIFY(!dlg->generalPage().box(CGeneralDlg::Switch(i)).isChecked());
-        }
-        QVERIFY(dlg->colorsPage().transparencyEdit().text().isEmpty());
-        for (int i = 0; i < CWindowColorsDlg::kColourEdits; ++i) {
-            QVERIFY(dlg->colorsPage().colourEdit(i).text().isEmpty());
-        }
+    // A first run has no settings file: the dialog shows the settings the windows show, so
+    // typing a transparency and pressing OK keeps every colour the user was looking at.
+    void noFileShowsTheSettingsInUse() {
+        Settings inUse;
+        inUse.LOOP = 1;
+        inUse.BK_R = 10;
+        inUse.CC_B = 300;  // shown as the edit's checks show it
+        COptionsDlg dlg(nullptr, m_dir.path(), inUse);
+        dlg.open();
+        CWindowColorsDlg& colors = dlg.colorsPage();
+        QCOMPARE(colors.transparencyEdit().text(), QStringLiteral("235"));
+        QCOMPARE(colors.colourEdit(kBkR).text(), QStringLiteral("10"));
+        QCOMPARE(colors.colourEdit(kBkG).text(), QStringLiteral("50"));
+        QCOMPARE(colors.colourEdit(11).text(), QStringLiteral("255"));
+        QVERIFY(dlg.generalPage().box(CGeneralDlg::kRepeat).isChecked());
+        QVERIFY(!dlg.generalPage().box(CGeneralDlg::kShuffle).isChecked());
+
+        typeInto(colors.transparencyEdit(), QStringLiteral("200"));
+        QTest::mouseClick(&dlg.okButton(), Qt::LeftButton);
+        QCOMPARE(dlg.QDialog::result(), int(QDialog::Accepted));
+        Settings expected = inUse;
+        expected.TRANS = 200;
+        expected.CC_B = 255;
+        QVERIFY(dlg.result() == expected);
     }
 
     void okRefusesAnEmptyTransparency() {
+        writeFile("MINTT=1\r\n");  // no TRANS line: the edit stays empty
         auto dlg = open();
         MessageBoxAnswer answer;
         answer.arm();

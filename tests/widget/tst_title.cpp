@@ -34,7 +34,9 @@ private Q_SLOTS:
         title.SetText(QStringLiteral("MMMM WWWW"));
         const QRgb background = 0x2CFF14;
         QCOMPARE(title.grab().toImage().size(), QSize(367, 15));
-        QCOMPARE(countOther(title.grab().toImage(), background), 0);  // text drawn in BK
+        // Even with the pulse at the background colour the text reads: it is drawn in the
+        // faintest shade towards the target that reads at 4.5:1.
+        QVERIFY(countOther(title.grab().toImage(), background) > 0);
 
         title.SetPulseColour(0, 0, 0);
         QVERIFY(countOther(title.grab().toImage(), background) > 0);
@@ -73,7 +75,11 @@ private Q_SLOTS:
             QImage expected(title.size(), QImage::Format_RGB32);
             expected.fill(QColor(50, 60, 70));
             QPainter painter(&expected);
-            const Rgb32& pulse = m.pulse();
+            // The pulse as drawn keeps to the shades that read on the background.
+            ReadablePulse readable;
+            readable.setColours({50, 60, 70}, {250, 240, 200});
+            const Rgb pulse = readable.colourAt(m.pulseProgress());
+            QVERIFY(contrastRatio(pulse, {50, 60, 70}) >= kReadableContrast);
             drawTitleLine(painter, QRect(m.xOffset() - 100, m.yOffset(), title.width() + 200, 20),
                           title.text(), title.font(), QColor(pulse.r, pulse.g, pulse.b));
             painter.end();
