@@ -34,12 +34,20 @@ void CClockDlg::connectCore() {
 
     const AlarmTicker* ticker = &m_core.ticker();
     connect(ticker, &AlarmTicker::alarmFiring, this, [this] {
-        if (!isVisible()) {
+        // A window minimised for want of a notification area is as out of reach as a hidden
+        // one where no task bar shows it.
+        if (!isVisible() || m_minimisedForWantOfTray) {
             restoreFromTray();
         }
     });
-    connect(ticker, &AlarmTicker::ringingStarted, this, [this] { showRinging(true); });
-    connect(ticker, &AlarmTicker::ringingEnded, this, [this] { showRinging(false); });
+    connect(ticker, &AlarmTicker::ringingStarted, this, [this] {
+        showRinging(true);
+        m_tray->refreshMenu();
+    });
+    connect(ticker, &AlarmTicker::ringingEnded, this, [this] {
+        showRinging(false);
+        m_tray->refreshMenu();
+    });
     connect(ticker, &AlarmTicker::playbackEnded, this, [this] {
         m_wndTitle.SetText(QString());
         update();
@@ -162,17 +170,44 @@ void CClockDlg::showRememberedListWindows() {
 }
 
 void CClockDlg::onMin() {
-    // Without a notification area a hidden window could not be brought back: minimise.
-    if (m_core.settings().MINTT == 0 || !m_tray->isAvailable()) {
+    if (m_core.settings().MINTT == 0) {
         showMinimized();
         return;
     }
+    // Without a notification area a hidden window could not be brought back: minimise.
+    if (!m_tray->isAvailable()) {
+        minimiseForWantOfTray();
+        return;
+    }
+    hideToTray();
+}
+
+void CClockDlg::minimiseForWantOfTray() {
+    m_minimisedForWantOfTray = true;
+    showMinimized();
+}
+
+void CClockDlg::hideToTray() {
+    m_minimisedForWantOfTray = false;
     m_tray->add();
+    // A minimised window hid its list windows, and remembers them, as it went.
+    if (!isMinimized()) {
+        rememberListWindows();
+    }
     hide();
-    rememberListWindows();
+}
+
+void CClockDlg::onTrayChange(TrayChange change) {
+    if (change == TrayChange::Appeared && m_minimisedForWantOfTray && m_tray->isAvailable()) {
+        hideToTray();
+    } else if (change == TrayChange::Lost && m_tray->isShown()) {
+        // The panel ended or restarts: nothing shows the icon, so the windows come back.
+        restoreFromTray();
+    }
 }
 
 void CClockDlg::restoreFromTray() {
+    m_minimisedForWantOfTray = false;
     m_tray->remove();
     // A minimised window without a task bar is lost.
     clearMinimised(*this);
@@ -191,6 +226,7 @@ void CClockDlg::changeEvent(QEvent* event) {
         if (isMinimized() && !wasMinimised) {
             rememberListWindows();
         } else if (!isMinimized() && wasMinimised) {
+            m_minimisedForWantOfTray = false;
             showRememberedListWindows();
         }
     }

@@ -10,7 +10,7 @@
 
 void CClockDlg::startHidden() {
     if (!m_tray->isAvailable()) {
-        showMinimized();
+        minimiseForWantOfTray();
         return;
     }
     m_tray->add();
@@ -62,6 +62,7 @@ void CClockDlg::addDesktopActions(QMenu& menu) {
     unmute->setCheckable(true);
     unmute->setChecked(m_desktop->unmuteForAlarms());
     connect(unmute, &QAction::toggled, m_desktop.get(), &DesktopSession::setUnmuteForAlarms);
+    connect(unmute, &QAction::toggled, this, [this] { m_tray->refreshMenu(); });
 }
 
 void CClockDlg::makeDesktopSession() {
@@ -72,6 +73,7 @@ void CClockDlg::makeDesktopSession() {
 
 void CClockDlg::setStartAtLogin(bool on) {
     Autostart().setEnabled(on, loginCommand(m_core.dataDir()), m_core.dataDir());
+    m_tray->refreshMenu();
 }
 
 void CClockDlg::makeTrayMenu() {
@@ -87,7 +89,10 @@ void CClockDlg::makeTrayMenu() {
          {},
          startsAtLogin},
         {QStringLiteral("Unmute for Alarms"),
-         [this] { m_desktop->setUnmuteForAlarms(!m_desktop->unmuteForAlarms()); },
+         [this] {
+             m_desktop->setUnmuteForAlarms(!m_desktop->unmuteForAlarms());
+             m_tray->refreshMenu();
+         },
          {},
          [this] { return m_desktop->unmuteForAlarms(); }},
         {},

@@ -57,6 +57,7 @@ void CClockDlg::OnInitDialog() {
     connectCommands();
     connectCore();
     m_tray->setActivationHandler([this] { restoreFromTray(); });
+    m_tray->setChangeHandler([this](TrayChange change) { onTrayChange(change); });
     makeDesktopSession();
     makeTrayMenu();
     update();

@@ -115,6 +115,9 @@ private:
     void makeFonts();
     void makeDisplays();
     void showRinging(bool ringing);
+    void hideToTray();
+    void minimiseForWantOfTray();
+    void onTrayChange(TrayChange change);
     void rememberListWindows();
     void showRememberedListWindows();
     void onTick();
@@ -148,6 +151,9 @@ private:
     Colours m_colours;
     bool m_bPlayListShown = false;
     bool m_bAlarmListShown = false;
+    // Minimised in place of hidden, as there was no notification area: the window goes to the
+    // area when one comes, and an alarm brings it back as it would from there.
+    bool m_minimisedForWantOfTray = false;
 
     // A drag by hand where the window manager cannot move the window itself.
     bool m_manualDrag = false;
