@@ -32,6 +32,10 @@ int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instanc
                                    QStringLiteral("org.tivora_clock.Tivora"));
     };
     environment.makeOutputVolume = [] { return makePulseOutputVolume(); };
+    environment.makeMediaControls = [] {
+        return makeMprisControls(QStringLiteral("tivora"),
+                                 QStringLiteral("org.tivora_clock.Tivora"));
+    };
     ClockCore core;
     CClockDlg dlg(core, std::move(environment));
     // Later starts in this directory are answered once the loop runs, after the window is

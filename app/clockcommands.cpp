@@ -1,6 +1,7 @@
 // The main window's commands: the list windows, minimising and the notification area, the
 // about window, the options, dragging, and the keys that end the program.
 #include "app/clockdlg.h"
+#include "app/mediasession.h"
 #include "options/optionsdlg.h"
 #include "platform/startstate.h"
 
@@ -109,6 +110,11 @@ CPlayListDlg& CClockDlg::playListWindow() {
                 &CPlayListDlg::applySettings);
         connect(m_dlgPlayList.get(), &CPlayListDlg::settingsToggled, &m_core,
                 &ClockCore::saveSettings);
+        connect(m_dlgPlayList.get(), &CPlayListDlg::settingsToggled, this, [this] {
+            if (m_media) {
+                m_media->playOrderChanged();
+            }
+        });
     }
     return *m_dlgPlayList;
 }

@@ -2,6 +2,7 @@
 // in the same data directory passes on, start at login and the icon's menu.
 #include "app/clockdlg.h"
 #include "app/desktopsession.h"
+#include "app/mediasession.h"
 #include "platform/autostart.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,18 @@ void CClockDlg::makeDesktopSession() {
     m_desktop = std::make_unique<DesktopSession>(
         m_core.ticker(), m_core.dataDir(), m_env.makeNotifier ? m_env.makeNotifier() : nullptr,
         m_env.makeOutputVolume ? m_env.makeOutputVolume() : nullptr);
+}
+
+void CClockDlg::makeMediaSession() {
+    if (!m_env.makeMediaControls) {
+        return;
+    }
+    m_mediaControls = m_env.makeMediaControls();
+    m_media = std::make_unique<MediaSession>(m_core.ticker(), m_core.player(), m_core.playlist(),
+                                             *m_mediaControls);
+    connect(m_media.get(), &MediaSession::raiseRequested, this, &CClockDlg::restoreFromTray);
+    connect(m_media.get(), &MediaSession::playOrderSet, &m_core, &ClockCore::saveSettings);
+    connect(&m_core, &ClockCore::settingsChanged, m_media.get(), &MediaSession::playOrderChanged);
 }
 
 void CClockDlg::setStartAtLogin(bool on) {

@@ -1,6 +1,7 @@
 #include "app/clockdlg.h"
 
 #include "app/desktopsession.h"
+#include "app/mediasession.h"
 #include "app/timetexts.h"
 #include "controls/skin.h"
 #include "platform/x11connection.h"
@@ -59,6 +60,7 @@ void CClockDlg::OnInitDialog() {
     m_tray->setActivationHandler([this] { restoreFromTray(); });
     m_tray->setChangeHandler([this](TrayChange change) { onTrayChange(change); });
     makeDesktopSession();
+    makeMediaSession();
     makeTrayMenu();
     update();
 }

@@ -5,6 +5,7 @@
 #include "app/clockcore.h"
 #include "controls/orvbutton.h"
 #include "controls/sysbutton.h"
+#include "platform/mediacontrols.h"
 #include "platform/notifier.h"
 #include "platform/outputvolume.h"
 #include "platform/trayicon.h"
@@ -18,6 +19,7 @@
 #include <QPoint>
 
 class DesktopSession;
+class MediaSession;
 class QMenu;
 
 #include <functional>
@@ -30,6 +32,7 @@ struct ClockDlgEnvironment {
     std::function<std::unique_ptr<TrayIcon>()> makeTray;
     std::function<std::unique_ptr<Notifier>()> makeNotifier;
     std::function<std::unique_ptr<OutputVolume>()> makeOutputVolume;
+    std::function<std::unique_ptr<MediaControls>()> makeMediaControls;
 };
 
 // The main window: the clock face and the command buttons, and the owner of the list windows,
@@ -62,6 +65,7 @@ public:
     void setStartAtLogin(bool on);
     void makeTrayMenu();
     void makeDesktopSession();
+    void makeMediaSession();
     void UpdatePosition();
 
     COrvButton& playListButton() { return m_btnPlayList; }
@@ -147,6 +151,8 @@ private:
     CPosTime m_wndPosTime;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<DesktopSession> m_desktop;
+    std::unique_ptr<MediaControls> m_mediaControls;
+    std::unique_ptr<MediaSession> m_media;
 
     Colours m_colours;
     bool m_bPlayListShown = false;
