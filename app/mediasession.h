@@ -23,9 +23,9 @@ public:
     void playOrderChanged() { update(); }
 
 Q_SIGNALS:
-    // The user asked for the windows, or changed Shuffle or Repeat here: the settings are to
-    // be saved.
+    // The user asked for the windows.
     void raiseRequested();
+    // Shuffle or Repeat was changed here: the settings are to be saved.
     void playOrderSet();
 
 private:
