@@ -31,6 +31,10 @@ int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instanc
         return makeDesktopNotifier(QStringLiteral("Tivora"),
                                    QStringLiteral("org.tivora_clock.Tivora"));
     };
+    environment.makeMediaControls = [] {
+        return makeMprisControls(QStringLiteral("tivora"),
+                                 QStringLiteral("org.tivora_clock.Tivora"));
+    };
     ClockCoreEnvironment coreEnvironment;
     coreEnvironment.makeSoundServer = [] { return makePulseSoundServer(); };
     ClockCore core(std::move(coreEnvironment));

@@ -1,6 +1,7 @@
 // The main window's commands: the list windows, minimising and the notification area, the
 // about window, the options, dragging, and the keys that end the program.
 #include "app/clockdlg.h"
+#include "app/mediasession.h"
 #include "options/optionsdlg.h"
 #include "platform/startstate.h"
 
@@ -37,16 +38,22 @@ void CClockDlg::connectCore() {
 
     const AlarmTicker* ticker = &m_core.ticker();
     connect(ticker, &AlarmTicker::alarmFiring, this, [this] {
-        if (!isVisible()) {
+        // A window minimised for want of a notification area is as out of reach as a hidden
+        // one where no task bar shows it.
+        if (!isVisible() || m_minimisedForWantOfTray) {
             restoreFromTray();
         }
     });
     connect(ticker, &AlarmTicker::ringingStarted, this,
             [this](int, const QString& time, const QString&) {
                 showRinging(true);
+                m_tray->refreshMenu();
                 announceAlarm(time);
             });
-    connect(ticker, &AlarmTicker::ringingEnded, this, [this] { showRinging(false); });
+    connect(ticker, &AlarmTicker::ringingEnded, this, [this] {
+        showRinging(false);
+        m_tray->refreshMenu();
+    });
     connect(ticker, &AlarmTicker::playbackEnded, this, [this] {
         m_wndTitle.SetText(QString());
         UpdatePosition();
@@ -109,6 +116,11 @@ CPlayListDlg& CClockDlg::playListWindow() {
                 &CPlayListDlg::applySettings);
         connect(m_dlgPlayList.get(), &CPlayListDlg::settingsToggled, &m_core,
                 &ClockCore::saveSettings);
+        connect(m_dlgPlayList.get(), &CPlayListDlg::settingsToggled, this, [this] {
+            if (m_media) {
+                m_media->playOrderChanged();
+            }
+        });
     }
     return *m_dlgPlayList;
 }
@@ -170,17 +182,44 @@ void CClockDlg::showRememberedListWindows() {
 }
 
 void CClockDlg::onMin() {
-    // Without a notification area a hidden window could not be brought back: minimise.
-    if (m_core.settings().MINTT == 0 || !m_tray->isAvailable()) {
+    if (m_core.settings().MINTT == 0) {
         showMinimized();
         return;
     }
+    // Without a notification area a hidden window could not be brought back: minimise.
+    if (!m_tray->isAvailable()) {
+        minimiseForWantOfTray();
+        return;
+    }
+    hideToTray();
+}
+
+void CClockDlg::minimiseForWantOfTray() {
+    m_minimisedForWantOfTray = true;
+    showMinimized();
+}
+
+void CClockDlg::hideToTray() {
+    m_minimisedForWantOfTray = false;
     m_tray->add();
+    // A minimised window hid its list windows, and remembers them, as it went.
+    if (!isMinimized()) {
+        rememberListWindows();
+    }
     hide();
-    rememberListWindows();
+}
+
+void CClockDlg::onTrayChange(TrayChange change) {
+    if (change == TrayChange::Appeared && m_minimisedForWantOfTray && m_tray->isAvailable()) {
+        hideToTray();
+    } else if (change == TrayChange::Lost && m_tray->isShown()) {
+        // The panel ended or restarts: nothing shows the icon, so the windows come back.
+        restoreFromTray();
+    }
 }
 
 void CClockDlg::restoreFromTray() {
+    m_minimisedForWantOfTray = false;
     m_tray->remove();
     // A minimised window without a task bar is lost.
     clearMinimised(*this);
@@ -199,6 +238,7 @@ void CClockDlg::changeEvent(QEvent* event) {
         if (isMinimized() && !wasMinimised) {
             rememberListWindows();
         } else if (!isMinimized() && wasMinimised) {
+            m_minimisedForWantOfTray = false;
             showRememberedListWindows();
         }
     }

@@ -2,6 +2,7 @@
 // in the same data directory passes on, start at login and the icon's menu.
 #include "app/clockdlg.h"
 #include "app/desktopsession.h"
+#include "app/mediasession.h"
 #include "platform/autostart.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,7 @@
 
 void CClockDlg::startHidden() {
     if (!m_tray->isAvailable()) {
-        showMinimized();
+        minimiseForWantOfTray();
         return;
     }
     m_tray->add();
@@ -62,6 +63,7 @@ void CClockDlg::addDesktopActions(QMenu& menu) {
     unmute->setCheckable(true);
     unmute->setChecked(m_desktop->unmuteForAlarms());
     connect(unmute, &QAction::toggled, m_desktop.get(), &DesktopSession::setUnmuteForAlarms);
+    connect(unmute, &QAction::toggled, this, [this] { m_tray->refreshMenu(); });
 }
 
 void CClockDlg::makeDesktopSession() {
@@ -69,8 +71,21 @@ void CClockDlg::makeDesktopSession() {
         m_core.ticker(), m_core.dataDir(), m_env.makeNotifier ? m_env.makeNotifier() : nullptr);
 }
 
+void CClockDlg::makeMediaSession() {
+    if (!m_env.makeMediaControls) {
+        return;
+    }
+    m_mediaControls = m_env.makeMediaControls();
+    m_media = std::make_unique<MediaSession>(m_core.ticker(), m_core.player(), m_core.playlist(),
+                                             *m_mediaControls);
+    connect(m_media.get(), &MediaSession::raiseRequested, this, &CClockDlg::restoreFromTray);
+    connect(m_media.get(), &MediaSession::playOrderSet, &m_core, &ClockCore::saveSettings);
+    connect(&m_core, &ClockCore::settingsChanged, m_media.get(), &MediaSession::playOrderChanged);
+}
+
 void CClockDlg::setStartAtLogin(bool on) {
     Autostart().setEnabled(on, loginCommand(m_core.dataDir()), m_core.dataDir());
+    m_tray->refreshMenu();
 }
 
 void CClockDlg::makeTrayMenu() {
@@ -86,7 +101,10 @@ void CClockDlg::makeTrayMenu() {
          {},
          startsAtLogin},
         {QStringLiteral("Unmute for Alarms"),
-         [this] { m_desktop->setUnmuteForAlarms(!m_desktop->unmuteForAlarms()); },
+         [this] {
+             m_desktop->setUnmuteForAlarms(!m_desktop->unmuteForAlarms());
+             m_tray->refreshMenu();
+         },
          {},
          [this] { return m_desktop->unmuteForAlarms(); }},
         {},

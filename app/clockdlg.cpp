@@ -1,6 +1,7 @@
 #include "app/clockdlg.h"
 
 #include "app/desktopsession.h"
+#include "app/mediasession.h"
 #include "app/timetexts.h"
 #include "controls/accessibletext.h"
 #include "controls/skin.h"
@@ -61,7 +62,9 @@ void CClockDlg::OnInitDialog() {
     connectCommands();
     connectCore();
     m_tray->setActivationHandler([this] { restoreFromTray(); });
+    m_tray->setChangeHandler([this](TrayChange change) { onTrayChange(change); });
     makeDesktopSession();
+    makeMediaSession();
     makeTrayMenu();
     update();
 }

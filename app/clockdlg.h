@@ -5,6 +5,7 @@
 #include "app/clockcore.h"
 #include "controls/orvbutton.h"
 #include "controls/sysbutton.h"
+#include "platform/mediacontrols.h"
 #include "platform/notifier.h"
 #include "platform/trayicon.h"
 #include "playlist/playlistdlg.h"
@@ -17,17 +18,19 @@
 #include <QPoint>
 
 class DesktopSession;
+class MediaSession;
 class QMenu;
 
 #include <functional>
 #include <memory>
 
 // What the windows need from the desktop, so tests can give them a fake tray. An unset tray
-// is the real one; unlike it, an unset notifier means none: a test never posts to the
-// desktop.
+// is the real one; unlike it, an unset notifier or set of media controls means none: a test
+// never posts to the desktop or takes a name on its bus.
 struct ClockDlgEnvironment {
     std::function<std::unique_ptr<TrayIcon>()> makeTray;
     std::function<std::unique_ptr<Notifier>()> makeNotifier;
+    std::function<std::unique_ptr<MediaControls>()> makeMediaControls;
 };
 
 // The main window: the clock face and the command buttons, and the owner of the list windows,
@@ -60,6 +63,7 @@ public:
     void setStartAtLogin(bool on);
     void makeTrayMenu();
     void makeDesktopSession();
+    void makeMediaSession();
     void UpdatePosition();
 
     COrvButton& playListButton() { return m_btnPlayList; }
@@ -115,6 +119,9 @@ private:
     void showRinging(bool ringing);
     // Tells a screen reader that an alarm rings and puts the keyboard on "Stop Alarm".
     void announceAlarm(const QString& time);
+    void hideToTray();
+    void minimiseForWantOfTray();
+    void onTrayChange(TrayChange change);
     void rememberListWindows();
     void showRememberedListWindows();
     void onTick();
@@ -147,10 +154,15 @@ private:
     QWidget m_clockText;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<DesktopSession> m_desktop;
+    std::unique_ptr<MediaControls> m_mediaControls;
+    std::unique_ptr<MediaSession> m_media;
 
     Colours m_colours;
     bool m_bPlayListShown = false;
     bool m_bAlarmListShown = false;
+    // Minimised in place of hidden, as there was no notification area: the window goes to the
+    // area when one comes, and an alarm brings it back as it would from there.
+    bool m_minimisedForWantOfTray = false;
 
     // A drag by hand where the window manager cannot move the window itself.
     bool m_manualDrag = false;

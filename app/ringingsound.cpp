@@ -228,7 +228,7 @@ void RingingSound::passOver() {
         return;
     }
     ++m_inside;
-    m_player.NextTrack();
+    m_player.SkipTrack();
     --m_inside;
     resetWatch();
     skipUnplayable();

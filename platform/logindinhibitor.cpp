@@ -7,11 +7,26 @@
 #include <QDBusUnixFileDescriptor>
 #include <QTimer>
 
+#include <array>
+#include <utility>
+
 namespace {
 
-// The lock is the file descriptor logind returns, and closing it releases it. The bus is reached
-// once the event loop runs, off the start-up path, and every call is asynchronous, so a ringing
-// alarm never waits for the bus.
+// One of logind's locks: the file descriptor logind returns, and closing it releases it.
+struct Lock {
+    explicit Lock(QString lockWhat) : what(std::move(lockWhat)) {}
+    QString what;
+    QDBusPendingCallWatcher* pending = nullptr;
+    QDBusUnixFileDescriptor fd;
+};
+
+// The bus is reached once the event loop runs, off the start-up path, and every call is
+// asynchronous, so a ringing alarm never waits for the bus.
+//
+// Two locks, each asked for on its own: "sleep:idle" keeps the machine from suspending, and
+// "handle-lid-switch" keeps logind from suspending a machine whose lid is closed, which
+// logind does in spite of sleep locks. The lid lock is granted to an active session only, and
+// a refusal of it must not cost the sleep lock, as one request for both would.
 class LogindInhibitor final : public SleepInhibitor {
     Q_OBJECT
 public:
@@ -28,12 +43,13 @@ private Q_SLOTS:
 
 private:
     void connectBus();
-    void onInhibitReply(QDBusPendingCallWatcher* call);
+    void ask(QDBusConnection& bus, Lock& lock, const QString& why);
+    void onInhibitReply(Lock& lock, QDBusPendingCallWatcher* call);
 
     bool m_busTried = false;
     bool m_wanted = false;
-    QDBusPendingCallWatcher* m_pending = nullptr;
-    QDBusUnixFileDescriptor m_lock;
+    std::array<Lock, 2> m_locks{Lock(QStringLiteral("sleep:idle")),
+                                Lock(QStringLiteral("handle-lid-switch"))};
 };
 
 const QString kService = QStringLiteral("org.freedesktop.login1");
@@ -46,7 +62,9 @@ LogindInhibitor::LogindInhibitor(QObject* parent) : SleepInhibitor(parent) {
 }
 
 LogindInhibitor::~LogindInhibitor() {
-    delete m_pending;
+    for (Lock& lock : m_locks) {
+        delete lock.pending;
+    }
 }
 
 void LogindInhibitor::connectBus() {
@@ -77,32 +95,40 @@ void LogindInhibitor::hold(const QString& why) {
     if (!bus.isConnected()) {
         return;
     }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep:idle") << QStringLiteral("Tivora") << why
-         << QStringLiteral("block");
-    delete m_pending;
-    m_pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(m_pending, &QDBusPendingCallWatcher::finished, this, &LogindInhibitor::onInhibitReply);
+    for (Lock& lock : m_locks) {
+        ask(bus, lock, why);
+    }
 }
 
-void LogindInhibitor::onInhibitReply(QDBusPendingCallWatcher* call) {
+void LogindInhibitor::ask(QDBusConnection& bus, Lock& lock, const QString& why) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
+    call << lock.what << QStringLiteral("Tivora") << why << QStringLiteral("block");
+    delete lock.pending;
+    lock.pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(lock.pending, &QDBusPendingCallWatcher::finished, this,
+            [this, &lock](QDBusPendingCallWatcher* reply) { onInhibitReply(lock, reply); });
+}
+
+void LogindInhibitor::onInhibitReply(Lock& lock, QDBusPendingCallWatcher* call) {
     QDBusPendingReply<QDBusUnixFileDescriptor> reply = *call;
-    if (call == m_pending) {
-        m_pending = nullptr;
+    if (call == lock.pending) {
+        lock.pending = nullptr;
     }
     call->deleteLater();
     // Released before logind answered: the lock, if one came, is dropped with the reply.
     if (m_wanted && reply.isValid()) {
-        m_lock = reply.value();
+        lock.fd = reply.value();
     }
 }
 
 void LogindInhibitor::release() {
     m_wanted = false;
-    delete m_pending;
-    m_pending = nullptr;
-    m_lock = QDBusUnixFileDescriptor();
+    for (Lock& lock : m_locks) {
+        delete lock.pending;
+        lock.pending = nullptr;
+        lock.fd = QDBusUnixFileDescriptor();
+    }
 }
 
 std::unique_ptr<SleepInhibitor> makeLogindInhibitor() {

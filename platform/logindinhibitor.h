@@ -4,7 +4,7 @@
 
 #include <memory>
 
-// logind's inhibitor lock ("sleep:idle", mode "block") on the system bus, and its
-// PrepareForSleep(false) as the resume. Where there is no system bus or no logind, holding
-// does nothing and no resume is told.
+// logind's inhibitor locks on the system bus, "sleep:idle" and "handle-lid-switch" in mode
+// "block", held and released together, and its PrepareForSleep(false) as the resume. Where there is
+// no system bus or no logind, holding does nothing and no resume is told.
 std::unique_ptr<SleepInhibitor> makeLogindInhibitor();

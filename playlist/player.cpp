@@ -44,13 +44,16 @@ void Player::AdvanceTrack() {
         Q_EMIT positionUpdate();
         return;
     }
-    NextTrack();
+    moveOn();
 }
 
-void Player::NextTrack() {
-    if (!m_hPlayer) {
-        return;
+void Player::SkipTrack() {
+    if (m_hPlayer) {
+        moveOn();
     }
+}
+
+void Player::moveOn() {
     if (m_shuffle != 0) {
         if (m_playlist.shufflePool().isEmpty()) {
             if (m_loop == 0) {

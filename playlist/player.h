@@ -25,8 +25,8 @@ public:
     void StopPlayback();
     // The end-of-track step, once a second while a track is loaded.
     void AdvanceTrack();
-    // Moves on as at the end of a track, whether or not the loaded one has ended.
-    void NextTrack();
+    // The same step now, as though the track had ended: the next track of the playlist.
+    void SkipTrack();
 
     // An alarm fires: an empty playlist gets `defaultSoundPath` (in memory only) and repeat;
     // then the first track is chosen. Returns the row to hand to PlayTrack.
@@ -81,6 +81,7 @@ Q_SIGNALS:
 
 private:
     void closePlayer();
+    void moveOn();
     void startRow(int row);
     bool trackEnded() const;
     int takeFromShufflePool();

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
+    libxcb-xfixes0-dev
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libpulse-dev
     # playback of MP3, WAV and WMA
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly

@@ -114,7 +114,7 @@ class Logind(E2ETestCase):
             self.skipTest(missing)
         self.logind = MockLogind(self.display)
 
-    def test_alarm_slept_through_rings_on_resume_and_holds_the_lock_until_stopped(self):
+    def test_alarm_slept_through_rings_on_resume_and_holds_the_locks_until_stopped(self):
         self.write("orvik.al", "TIME=7:05 AM;FREQ=Every Day\r\n")
         stamp = os.path.join(self.display.tmp, "clock")
         set_clock(stamp, "2026-12-11 07:00:50")
@@ -132,12 +132,15 @@ class Logind(E2ETestCase):
         set_clock(stamp, "2026-12-11 07:08:00")  # woke three minutes after the alarm
         self.logind.prepare_for_sleep(False)
         recorder.wait_sound(timeout=10)
-        wait_for(lambda: self.logind.inhibitors() == [("sleep:idle", "Tivora", "block")],
-                 what="the inhibitor lock while ringing")
+        # The lid lock beside the sleep lock: logind suspends a machine whose lid is closed in
+        # spite of sleep locks.
+        wait_for(lambda: sorted(self.logind.inhibitors()) == [
+            ("handle-lid-switch", "Tivora", "block"), ("sleep:idle", "Tivora", "block")],
+            what="the sleep and lid locks while ringing")
 
         self.display.click(x + STOP_ALARM[0], y + STOP_ALARM[1])
         wait_for(lambda: not self.display.sink_inputs(), what="the stream to close")
-        wait_for(lambda: self.logind.inhibitors() == [], what="the lock released")
+        wait_for(lambda: self.logind.inhibitors() == [], what="both locks released")
         self.assertIsNone(app.proc.poll())
         app.stop()
 

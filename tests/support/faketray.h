@@ -13,6 +13,13 @@ public:
     void remove() override { m_shown = false; }
     bool isShown() const override { return m_shown; }
     void leftClick() { activated(); }
+    // A panel starting or ending.
+    void setAvailable(bool available) {
+        m_available = available;
+        changed(available ? TrayChange::Appeared : TrayChange::Lost);
+    }
+    int menuRefreshes() const { return m_refreshes; }
+    void refreshMenu() override { ++m_refreshes; }
     // What the menu would show now: texts, with "[x]"/"[ ]" for check items and "(off)" for
     // disabled ones.
     QStringList menu() const {
@@ -43,4 +50,5 @@ public:
 private:
     bool m_available;
     bool m_shown = false;
+    int m_refreshes = 0;
 };

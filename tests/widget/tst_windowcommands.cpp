@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <ctime>
+
 // The main window's window commands: the list windows, "Min" and the notification area,
 // "?" and the context menu's About item.
 class TestWindowCommands : public QObject {
@@ -42,6 +44,11 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+
     void listWindowsFollowTheMainWindow() {
         auto dlg = open("");
         click(dlg->playListButton());
@@ -129,6 +136,82 @@ private Q_SLOTS:
         // Mapped minimised, it would take the main window down with it again.
         QVERIFY(!dlg->playListWindow().isMinimized());
         QVERIFY(!dlg->alarmListWindow().isVisible());
+    }
+
+    // How the window went out of sight: "Min" with either MINTT, or a start with --hidden.
+    void minimiseAs(CClockDlg& dlg, const QString& how) {
+        if (how == "hidden") {
+            dlg.hide();
+            dlg.startHidden();
+        } else {
+            click(dlg.minButton());
+        }
+    }
+
+    void anAlarmBringsBackAWindowMinimisedForWantOfATray_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("broughtBack");
+        QTest::newRow("MINTT 1") << QByteArray("MINTT=1\r\n") << "min" << true;
+        QTest::newRow("--hidden") << QByteArray("MINTT=0\r\n") << "hidden" << true;
+        QTest::newRow("MINTT 0: the user's own") << QByteArray("MINTT=0\r\n") << "min" << false;
+    }
+
+    void anAlarmBringsBackAWindowMinimisedForWantOfATray() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, how);
+        QFETCH(bool, broughtBack);
+        QFile alarms(m_dir.filePath("orvik.al"));
+        alarms.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        alarms.write("TIME=8:01 AM;FREQ=Once\r\n");
+        alarms.close();
+        m_clock.set(1765440000000 + 30000);
+        auto dlg = open(settings, false);
+        if (how == "min") {
+            click(dlg->playListButton());
+        }
+        minimiseAs(*dlg, how);
+        QVERIFY(dlg->isMinimized());
+        dlg->core().ticker().tick();
+        m_clock.set(1765440000000 + 60000);
+        dlg->core().ticker().tick();
+        QVERIFY(dlg->core().ticker().isRinging());
+        QCOMPARE(dlg->isMinimized(), !broughtBack);
+        QCOMPARE(dlg->playListWindow().isVisible(), broughtBack && how == "min");
+        dlg->core().ticker().StopAlarm();
+        m_clock.set(1765440000000);
+    }
+
+    void aTrayThatComesLateTakesTheWindowAndOneThatGoesGivesItBack() {
+        auto dlg = open("MINTT=1\r\n", false);
+        click(dlg->playListButton());
+        click(dlg->minButton());
+        QVERIFY(dlg->isMinimized());
+        QVERIFY(!m_tray->isShown());
+
+        m_tray->setAvailable(true);
+        QVERIFY(m_tray->isShown());
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(!dlg->playListWindow().isVisible());
+        m_tray->leftClick();
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!dlg->isMinimized());
+        QVERIFY(dlg->playListWindow().isVisible());
+
+        // In the tray when the panel ends: everything comes back.
+        click(dlg->minButton());
+        QVERIFY(!dlg->isVisible());
+        m_tray->setAvailable(false);
+        QVERIFY(!m_tray->isShown());
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!dlg->isMinimized());
+        QVERIFY(dlg->playListWindow().isVisible());
+
+        // A window the user minimised, or brought back, is left where it is.
+        dlg->setWindowState(Qt::WindowMinimized);  // as with MINTT 0, or from a task bar
+        m_tray->setAvailable(true);
+        QVERIFY(dlg->isMinimized());
+        QVERIFY(!m_tray->isShown());
     }
 
     void helpShowsTheAboutTextFromItsStart() {
