@@ -1,5 +1,6 @@
 #include "app/clockapp.h"
 #include "app/commandline.h"
+#include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
         printError(QStringLiteral("No copy of Tivora is running in %1.").arg(QDir::currentPath()));
         return 1;
     }
+    // From here on a signal to end waits for the event loop, which ends the program properly.
+    QuitSignals::catchSignals();
     // The window class's instance half, which X11 takes from the program's file name.
     if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) {
         qputenv("RESOURCE_NAME", "org.tivora_clock.Tivora");
