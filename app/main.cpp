@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 namespace {
 
 void printError(const QString& message) {
@@ -23,6 +25,17 @@ QStringList argumentsOf(int argc, char** argv) {
     return arguments;
 }
 
+// The soft limit of 1,024 descriptors only guards select(), which nothing here uses; a busy
+// session (many connections to the one-copy socket, the sound server, the bus) can reach it,
+// and then the audio module cannot even be loaded.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +45,7 @@ int main(int argc, char** argv) {
         !std::getenv("QT_QPA_PLATFORM")) {
         setenv("QT_QPA_PLATFORM", "xcb", 0);
     }
+    raiseDescriptorLimit();
     // Before any application object: --help, --version and commands for a running copy
     // need no display.
     const StartRequest request = parseCommandLine(argumentsOf(argc, argv));
