@@ -68,6 +68,8 @@ void CClockDlg::makeDesktopSession() {
     m_desktop = std::make_unique<DesktopSession>(
         m_core.ticker(), m_core.dataDir(), m_env.makeNotifier ? m_env.makeNotifier() : nullptr,
         m_env.makeOutputVolume ? m_env.makeOutputVolume() : nullptr);
+    connect(m_desktop.get(), &DesktopSession::settingsSaveFailed, this,
+            saveFailureShower("settings"));
 }
 
 void CClockDlg::setStartAtLogin(bool on) {

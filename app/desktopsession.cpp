@@ -37,7 +37,11 @@ DesktopSession::~DesktopSession() {
 
 void DesktopSession::setUnmuteForAlarms(bool on) {
     m_settings.unmuteForAlarms = on;
-    m_settings.save(m_path);
+    const SaveResult saved = m_settings.save(m_path);
+    if (!saved) {
+        warnSaveFailed(m_path, saved);
+        Q_EMIT settingsSaveFailed(saved.reason);
+    }
     if (m_audibility) {
         m_audibility->setEnabled(on);
     }

@@ -24,6 +24,10 @@ public:
     bool unmuteForAlarms() const { return m_settings.unmuteForAlarms; }
     void setUnmuteForAlarms(bool on);
 
+Q_SIGNALS:
+    // tivora.con could not be written: the switch holds only until the program ends.
+    void settingsSaveFailed(const QString& reason);
+
 private:
     QString m_path;
     DesktopSettings m_settings;

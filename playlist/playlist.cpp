@@ -3,7 +3,6 @@
 #include "platform/datafile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -110,11 +109,11 @@ QString Playlist::filePath() const {
 }
 
 bool Playlist::ReadPlaylistFile() {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> content = readDataFile(filePath());
+    if (!content) {
         return false;
     }
-    readContent(file.readAll());
+    readContent(*content);
     return true;
 }
 
@@ -144,11 +143,11 @@ int Playlist::AddEntry(const QString& path) {
 }
 
 int Playlist::ImportM3u(const QString& m3uPath) {
-    QFile file(m3uPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> content = readDataFile(m3uPath);
+    if (!content) {
         return 0;
     }
-    QList<QByteArray> paths = ParseM3u(file.readAll(), m3uPath);
+    QList<QByteArray> paths = ParseM3u(*content, m3uPath);
     // A line feed would split the entry into two lines of the file.
     paths.removeIf([](const QByteArray& path) { return path.contains('\n'); });
     // One insertion and one write for the whole file: a large playlist would otherwise
@@ -161,7 +160,7 @@ int Playlist::ImportM3u(const QString& m3uPath) {
         m_shufflePool.append(first + i);
     }
     if (!lines.isEmpty()) {
-        appendFileLine(filePath(), lines);
+        announce(appendFileLine(filePath(), lines));
     }
     return static_cast<int>(paths.size());
 }
@@ -193,7 +192,7 @@ int Playlist::addSingle(const QByteArray& rawPath) {
     }
     const int row = count();
     appendEntry(rawPath);
-    appendFileLine(filePath(), fileLine(rawPath));
+    announce(appendFileLine(filePath(), fileLine(rawPath)));
     m_shufflePool.append(row);
     return row;
 }
@@ -259,8 +258,16 @@ void Playlist::dropFromShufflePool(const QList<int>& removedRows) {
     m_shufflePool = std::move(kept);
 }
 
-bool Playlist::rewriteFile() const {
-    return replaceFileContents(filePath(), fileContent());
+bool Playlist::rewriteFile() {
+    return announce(replaceFileContents(filePath(), fileContent()));
+}
+
+bool Playlist::announce(const SaveResult& result) {
+    if (!result) {
+        warnSaveFailed(filePath(), result);
+        Q_EMIT saveFailed(result.reason);
+    }
+    return result;
 }
 
 QByteArray Playlist::fileContent() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/datafile.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
@@ -85,6 +87,10 @@ public:
     // Every row, ascending.
     void RefillShufflePool();
 
+Q_SIGNALS:
+    // The file could not be written: the list in memory and the file now differ.
+    void saveFailed(const QString& reason);
+
 private:
     void appendEntry(const QByteArray& rawPath);
     void appendEntries(const QList<QByteArray>& rawPaths);
@@ -93,7 +99,8 @@ private:
     // `removedRows` ascending.
     void dropFromShufflePool(const QList<int>& removedRows);
     int addSingle(const QByteArray& rawPath);
-    bool rewriteFile() const;
+    bool rewriteFile();
+    bool announce(const SaveResult& result);
 
     QList<PlaylistEntry> m_entries;
     QStringList m_status;
