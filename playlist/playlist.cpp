@@ -3,6 +3,7 @@
 #include "platform/datafile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -16,6 +17,14 @@ QByteArray fileLine(const QByteArray& rawPath) {
 
 // SplitPath(path).name without building the other parts: a start-up with a long playlist
 // does this for every entry.
+// Whether a path, stored in a line of the file, reads back as the same file and can be
+// played: a line feed would split the line, a last CR would go with the line end, and a name
+// that is not valid UTF-8 reaches the player with U+FFFD in it.
+bool storable(const QByteArray& rawPath) {
+    return !rawPath.contains('\n') && !rawPath.endsWith('\r') &&
+           QByteArrayView(rawPath).isValidUtf8();
+}
+
 QString entryName(const QString& path) {
     qsizetype start = path.size() >= 2 && path.at(1) == QLatin1Char(':') ? 2 : 0;
     const qsizetype slash =
@@ -135,6 +144,12 @@ int Playlist::AddChosenFile(const QString& path) {
     if (IsM3uPath(path)) {
         return ImportM3u(path);
     }
+    // A name that is not valid UTF-8 comes from the dialog with U+FFFD in place of its odd
+    // bytes: it names no file, and could never be played.
+    if (!QFileInfo::exists(path)) {
+        Q_EMIT entriesRefused({path});
+        return 0;
+    }
     return AddEntry(path) >= 0 ? 1 : 0;
 }
 
@@ -148,8 +163,17 @@ int Playlist::ImportM3u(const QString& m3uPath) {
         return 0;
     }
     QList<QByteArray> paths = ParseM3u(*content, m3uPath);
-    // A line feed would split the entry into two lines of the file.
-    paths.removeIf([](const QByteArray& path) { return path.contains('\n'); });
+    QStringList refused;
+    paths.removeIf([&refused](const QByteArray& path) {
+        if (storable(path)) {
+            return false;
+        }
+        refused << QString::fromUtf8(path);
+        return true;
+    });
+    if (!refused.isEmpty()) {
+        Q_EMIT entriesRefused(refused);
+    }
     // One insertion and one write for the whole file: a large playlist would otherwise
     // open the playlist file and notify the list once per entry.
     const int first = count();
@@ -186,8 +210,8 @@ void Playlist::appendEntries(const QList<QByteArray>& rawPaths) {
 }
 
 int Playlist::addSingle(const QByteArray& rawPath) {
-    // A line feed would split the entry into two lines of the file.
-    if (rawPath.contains('\n')) {
+    if (!storable(rawPath)) {
+        Q_EMIT entriesRefused({QString::fromUtf8(rawPath)});
         return -1;
     }
     const int row = count();
