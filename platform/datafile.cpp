@@ -118,7 +118,7 @@ std::optional<QByteArray> readDataFile(const QString& path) {
     } else if (!(content = readBounded(fd))) {
         reportUnreadable(path, std::strerror(errno));
     } else if (content->size() > kMaxDataFileSize) {
-        reportUnreadable(path, "it is larger than 16 MB");
+        reportUnreadable(path, "it is larger than 64 MB");
         content.reset();
     }
     ::close(fd);

@@ -10,9 +10,9 @@
 // a full disk leaves the old content: never half a file, never half a line (except for a
 // rewrite in a directory that only lets its files be written, below).
 
-// Far above any real data file (some 450,000 alarms), and low enough that a file pointed at
-// something endless cannot eat the memory.
-inline constexpr qint64 kMaxDataFileSize = 16 * 1024 * 1024;
+// Far above any real data file (a million alarms take some 30 MB), and low enough that a file
+// pointed at something endless cannot eat the memory.
+inline constexpr qint64 kMaxDataFileSize = 64 * 1024 * 1024;
 
 // The content of a data file, read only when it is a regular file of at most kMaxDataFileSize
 // bytes. Anything else (a link to a device, a pipe, a directory, a huge file) or a file that

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         OddFile{"urandom", [](const QString& p) { return QFile::link("/dev/urandom", p); }},
         OddFile{"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p), 0600) == 0; }},
         OddFile{"directory", [](const QString& p) { return QDir().mkdir(p); }},
-        OddFile{"past16MB",
+        OddFile{"pastTheBound",
                 [](const QString& p) {
                     QFile f(p);
                     return f.open(QIODevice::WriteOnly) && f.resize(kMaxDataFileSize + 1);
