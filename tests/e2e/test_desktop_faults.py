@@ -12,8 +12,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BIN, E2ETestCase, faketime_env, wait_for  # noqa: E402
-from places import ADD_ALARM, ALARM_LIST, DEL_ALARM, EVERY_DAY  # noqa: E402
+from harness import BIN, E2ETestCase, faketime_env, wait_for, write_tone_wav  # noqa: E402
+from places import ADD_ALARM, ALARM_LIST, DEL_ALARM, EVERY_DAY, PLAY_LIST  # noqa: E402
 
 FAKE_START = "2026-12-11 07:29:53"
 FIRST_ROW = (200, 31)
@@ -150,6 +150,36 @@ class DeletedDirectory(FaultCase):
         self.delete_first_alarm(ax, ay)
         self.assertIn("No such file or directory", self.wait_save_failure("orvik.al"))
         self.assertIsNone(self.app.proc.poll())
+
+
+class TrackNames(FaultCase):
+    def test_an_imported_name_that_is_not_utf8_is_refused_with_a_message(self):
+        music = os.path.join(self.display.tmp, "music")
+        os.makedirs(music)
+        good = os.path.join(music.encode(), b"Wake Up.wav")
+        bad = os.path.join(music.encode(), b"Wake\xff Up.wav")  # as a Latin-1 system named it
+        for name in (good, bad):
+            write_tone_wav(os.fsdecode(name), 1.0)
+        # UTF-8 by its name: a plain .m3u is read as Latin-1, as players on Windows write it.
+        m3u = os.path.join(music, "morning.m3u8")
+        with open(m3u, "wb") as f:
+            f.write(good + b"\n" + bad + b"\n")
+        self.app = self.start()
+        x, y, _, _ = self.app.geometry(self.app.window("Tivora"))
+        self.display.click(x + PLAY_LIST[0], y + PLAY_LIST[1])
+        px, py, _, _ = self.app.client_rect(self.app.window("Play List"))
+        wait_for(lambda: self.display.screenshot().pixel(px + 30, py + 150) != (0, 0, 0),
+                 what="the playlist painted")
+        self.display.click(px + ADD_ALARM[0], py + ADD_ALARM[1])
+        dialog = self.app.window("Open")
+        wait_for(lambda: self.display.run(["xdotool", "getwindowfocus"]).strip() == dialog,
+                 what="the focus in the file dialog")
+        self.display.type(m3u)
+        self.display.key("Return")
+        wait_for(lambda: len(self.display.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Tivora$"],
+            check=False).split()) == 2, what="the message box")
+        self.assertEqual(self.read("orvik.pl"), b"FILE=" + good + b"\r\n")
 
 
 class SocketFlood(FaultCase):
