@@ -2,8 +2,6 @@
 
 #include "platform/datafile.h"
 
-#include <QFile>
-
 namespace {
 
 // Lines end in LF or CR LF; a line is taken whole, whatever its length.
@@ -58,11 +56,11 @@ QString AlarmListModel::freqAt(int row) const {
 }
 
 bool AlarmListModel::ReadAlarmFile() {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> content = readDataFile(filePath());
+    if (!content) {
         return false;
     }
-    readContent(file.readAll());
+    readContent(*content);
     return true;
 }
 
@@ -94,8 +92,8 @@ bool AlarmListModel::deleteAt(int row) {
     return RewriteAlarmFile();
 }
 
-bool AlarmListModel::RewriteAlarmFile() const {
-    return replaceFileContents(filePath(), fileContent());
+bool AlarmListModel::RewriteAlarmFile() {
+    return announce(replaceFileContents(filePath(), fileContent()));
 }
 
 QByteArray AlarmListModel::fileContent() const {
@@ -122,6 +120,14 @@ void AlarmListModel::appendAll(const QList<AlarmEntryBytes>& entries) {
     endInsertRows();
 }
 
-bool AlarmListModel::appendLine(const QByteArray& line) const {
-    return appendFileLine(filePath(), line);
+bool AlarmListModel::appendLine(const QByteArray& line) {
+    return announce(appendFileLine(filePath(), line));
+}
+
+bool AlarmListModel::announce(const SaveResult& result) {
+    if (!result) {
+        warnSaveFailed(filePath(), result);
+        Q_EMIT saveFailed(result.reason);
+    }
+    return result;
 }

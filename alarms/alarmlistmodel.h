@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/alarmentry.h"
+#include "platform/datafile.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -42,7 +43,11 @@ public:
     // Removes the row, when there is one, and rewrites the file from the list either way.
     // Returns false when the file could not be rewritten; it then keeps its old lines.
     bool deleteAt(int row);
-    bool RewriteAlarmFile() const;
+    bool RewriteAlarmFile();
+
+Q_SIGNALS:
+    // The file could not be written: the list in memory and the file now differ.
+    void saveFailed(const QString& reason);
 
 private:
     struct AlarmText {
@@ -53,7 +58,8 @@ private:
 
     void append(const AlarmEntryBytes& entry);
     void appendAll(const QList<AlarmEntryBytes>& entries);
-    bool appendLine(const QByteArray& line) const;
+    bool appendLine(const QByteArray& line);
+    bool announce(const SaveResult& result);
 
     QList<AlarmText> m_times;
     QList<AlarmText> m_freqs;

@@ -10,6 +10,10 @@ AlarmNotices::AlarmNotices(Notifier& notifier, std::function<void()> stopAlarm,
         [this](quint32 handle, const QString& key) { onAction(handle, key); });
 }
 
+AlarmNotices::~AlarmNotices() {
+    ringingEnded();
+}
+
 void AlarmNotices::ringingStarted(int, const QString& time, const QString&) {
     m_summary = QStringLiteral("Alarm ") + time;
     post();

@@ -14,6 +14,8 @@ class AlarmNotices : public QObject {
 public:
     AlarmNotices(Notifier& notifier, std::function<void()> stopAlarm, std::function<void()> snooze,
                  QObject* parent = nullptr);
+    // The program ending while an alarm rings (Quit, a logout) takes its notice down too.
+    ~AlarmNotices() override;
 
     void ringingStarted(int row, const QString& time, const QString& freq);
     void ringingEnded();

@@ -2,6 +2,7 @@
 
 #include "app/clockdlg.h"
 #include "app/commandline.h"
+#include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
 
 #include <QFont>
@@ -47,6 +48,10 @@ int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instanc
     // Not exec(): a modal loop ends whenever the dialog is hidden, and "Min" hides it to the
     // notification area. Only the dialog's own end (x, Escape, Enter, Close) ends the program.
     connect(&dlg, &QDialog::finished, this, &QCoreApplication::quit);
+    // A logout's SIGTERM ends the program as its own Quit does: the ringing ended, the output
+    // put back, the notice closed and the locks freed on the way out.
+    QuitSignals quitSignals;
+    connect(&quitSignals, &QuitSignals::quitRequested, &dlg, &QDialog::accept);
     if (request.hidden) {
         dlg.startHidden();
     } else {

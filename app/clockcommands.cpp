@@ -2,6 +2,7 @@
 // about window, the options, dragging, and the keys that end the program.
 #include "app/clockdlg.h"
 #include "app/mediasession.h"
+#include "app/savefailure.h"
 #include "options/optionsdlg.h"
 #include "platform/startstate.h"
 
@@ -60,6 +61,16 @@ void CClockDlg::connectCore() {
         update();
     });
     connect(ticker, &AlarmTicker::fallbackStarted, &m_wndTitle, &CTitle::SetText);
+
+    connect(&m_core.alarms(), &AlarmListModel::saveFailed, this, saveFailureShower("alarm list"));
+    connect(&m_core.playlist(), &Playlist::saveFailed, this, saveFailureShower("playlist"));
+    connect(&m_core, &ClockCore::settingsSaveFailed, this, saveFailureShower("settings"));
+}
+
+std::function<void(const QString&)> CClockDlg::saveFailureShower(const char* what) {
+    return [this, what](const QString& reason) {
+        showSaveFailure(*this, QLatin1String(what), reason);
+    };
 }
 
 void CClockDlg::UpdatePosition() {

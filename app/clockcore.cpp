@@ -1,5 +1,6 @@
 #include "app/clockcore.h"
 
+#include "platform/datafile.h"
 #include "platform/logindinhibitor.h"
 #include "platform/playermodule.h"
 #include "platform/timerfdwaketimer.h"
@@ -101,6 +102,11 @@ void ClockCore::setSettings(const Settings& settings) {
     Q_EMIT settingsChanged(m_settings);
 }
 
-void ClockCore::saveSettings() {
-    saveSettingsFile(settingsPath(), settings());
+bool ClockCore::saveSettings() {
+    const SaveResult result = saveSettingsFile(settingsPath(), settings());
+    if (!result) {
+        warnSaveFailed(settingsPath(), result);
+        Q_EMIT settingsSaveFailed(result.reason);
+    }
+    return result;
 }

@@ -52,8 +52,9 @@ public:
     // Takes the whole record (the options' OK): the player and the ticker follow it, the file
     // is rewritten, and settingsChanged() tells the windows.
     void setSettings(const Settings& settings);
-    // Rewrites the file from the record, as after the playlist's Shuffle and Repeat.
-    void saveSettings();
+    // Rewrites the file from the record, as after the playlist's Shuffle and Repeat; false,
+    // with settingsSaveFailed(), when it could not be written.
+    bool saveSettings();
     // Whether the file gave a transparency at start-up or the options have since: until then
     // no window is made transparent.
     bool transparencyChosen() const { return m_transparencyChosen; }
@@ -68,6 +69,8 @@ Q_SIGNALS:
     void settingsChanged(const Settings& settings);
     // Once a second, after the ticker has looked at the clock and moved the player on.
     void ticked();
+    // The settings file could not be written: the record in memory and the file now differ.
+    void settingsSaveFailed(const QString& reason);
 
 private:
     void loadSettings();

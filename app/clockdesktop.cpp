@@ -69,6 +69,8 @@ void CClockDlg::addDesktopActions(QMenu& menu) {
 void CClockDlg::makeDesktopSession() {
     m_desktop = std::make_unique<DesktopSession>(
         m_core.ticker(), m_core.dataDir(), m_env.makeNotifier ? m_env.makeNotifier() : nullptr);
+    connect(m_desktop.get(), &DesktopSession::settingsSaveFailed, this,
+            saveFailureShower("settings"));
 }
 
 void CClockDlg::makeMediaSession() {

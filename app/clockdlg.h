@@ -114,6 +114,8 @@ private:
     void placeButtons();
     void connectCommands();
     void connectCore();
+    // A slot that shows the user that the named file could not be saved.
+    std::function<void(const QString&)> saveFailureShower(const char* what);
     void makeFonts();
     void makeDisplays();
     void showRinging(bool ringing);

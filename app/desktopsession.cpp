@@ -27,6 +27,10 @@ DesktopSession::~DesktopSession() = default;
 
 void DesktopSession::setUnmuteForAlarms(bool on) {
     m_settings.unmuteForAlarms = on;
-    m_settings.save(m_path);
+    const SaveResult saved = m_settings.save(m_path);
+    if (!saved) {
+        warnSaveFailed(m_path, saved);
+        Q_EMIT settingsSaveFailed(saved.reason);
+    }
     m_ticker.sound().setUnmuteForAlarms(on);
 }

@@ -22,6 +22,10 @@ public:
     bool unmuteForAlarms() const { return m_settings.unmuteForAlarms; }
     void setUnmuteForAlarms(bool on);
 
+Q_SIGNALS:
+    // tivora.con could not be written: the switch holds only until the program ends.
+    void settingsSaveFailed(const QString& reason);
+
 private:
     AlarmTicker& m_ticker;
     QString m_path;

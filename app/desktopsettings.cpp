@@ -2,19 +2,17 @@
 
 #include "platform/datafile.h"
 
-#include <QFile>
-
 namespace {
 constexpr char kUnmuteKey[] = "UNMUTEFORALARMS=";
 }
 
 DesktopSettings DesktopSettings::load(const QString& path) {
     DesktopSettings settings;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> content = readDataFile(path);
+    if (!content) {
         return settings;
     }
-    for (const QByteArray& line : splitFileLines(file.read(64 * 1024))) {
+    for (const QByteArray& line : splitFileLines(*content)) {
         const QByteArray key(kUnmuteKey);
         if (line.size() > key.size() &&
             line.left(key.size()).compare(key, Qt::CaseInsensitive) == 0) {
@@ -27,7 +25,7 @@ DesktopSettings DesktopSettings::load(const QString& path) {
     return settings;
 }
 
-bool DesktopSettings::save(const QString& path) const {
+SaveResult DesktopSettings::save(const QString& path) const {
     return replaceFileContents(path,
                                QByteArray(kUnmuteKey) + (unmuteForAlarms ? "1" : "0") + "\r\n");
 }

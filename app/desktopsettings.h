@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/datafile.h"
+
 #include <QString>
 
 // The settings of the program's place on the desktop, in a file of their own beside the
@@ -10,5 +12,5 @@ struct DesktopSettings {
     static constexpr char kFileName[] = "tivora.con";
     // A missing or unreadable file, or a line that makes no sense, leaves the defaults.
     static DesktopSettings load(const QString& path);
-    bool save(const QString& path) const;
+    SaveResult save(const QString& path) const;
 };

@@ -1,5 +1,6 @@
 #include "app/clockapp.h"
 #include "app/commandline.h"
+#include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -22,6 +25,17 @@ QStringList argumentsOf(int argc, char** argv) {
     return arguments;
 }
 
+// The soft limit of 1,024 descriptors only guards select(), which nothing here uses; a busy
+// session (many connections to the one-copy socket, the sound server, the bus) can reach it,
+// and then the audio module cannot even be loaded.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,6 +45,7 @@ int main(int argc, char** argv) {
         !std::getenv("QT_QPA_PLATFORM")) {
         setenv("QT_QPA_PLATFORM", "xcb", 0);
     }
+    raiseDescriptorLimit();
     // Before any application object: --help, --version and commands for a running copy
     // need no display.
     const StartRequest request = parseCommandLine(argumentsOf(argc, argv));
@@ -64,6 +79,8 @@ int main(int argc, char** argv) {
         printError(QStringLiteral("No copy of Tivora is running in %1.").arg(QDir::currentPath()));
         return 1;
     }
+    // From here on a signal to end waits for the event loop, which ends the program properly.
+    QuitSignals::catchSignals();
     // The window class's instance half, which X11 takes from the program's file name.
     if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) {
         qputenv("RESOURCE_NAME", "org.tivora_clock.Tivora");

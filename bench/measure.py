@@ -28,6 +28,7 @@ from harness import SCREEN, Display, wait_for  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 PLAYLIST_ROWS = 10000
+ALARM_LINES = (100_000, 1_000_000)  # orvik.al sizes far past any real list: start-up stays linear
 SETTLE_SECONDS = 3.0  # after the window shows: start-up work that runs from the event loop
 
 
@@ -108,6 +109,28 @@ def memory_by_kind(pid):
 def playlist_file(rows):
     return "".join(f"FILE=/home/listener/Music/Artist {i % 40}/Album {i // 12}/"
                    f"{i % 12 + 1:02d} - Track number {i}.mp3\r\n" for i in range(rows))
+
+
+def alarm_file(lines):
+    return "".join(f"TIME={i % 12 + 1}:{i % 60:02d} AM;FREQ=Every Day\r\n" for i in range(lines))
+
+
+def measure_alarm_files(display, args):
+    """Start to window shown, in ms, and resident memory once shown, in MB, for each size of
+    orvik.al in ALARM_LINES."""
+    watch = WindowWatch(display)
+    figures = {}
+    for lines in ALARM_LINES:
+        cwd = fresh_dir(display.tmp, f"alarms-{lines}", {"orvik.al": alarm_file(lines)})
+        start = time.monotonic()
+        program = Program(display, [args.tivora], cwd)
+        try:
+            shown = (watch.wait_new_window(timeout=120) - start) * 1000
+            figures[lines] = (shown, rss_mb(program.pid))
+        finally:
+            program.stop()
+            watch.wait_gone()
+    return figures
 
 
 class WindowWatch:
@@ -393,6 +416,8 @@ def main():
         start, frames, samples, frame_samples = measure_startup(display, args, runs)
         print(f"Memory, and CPU while idle over {idle_seconds:.0f} s ...", flush=True)
         memory, idle = measure_idle(display, args, idle_seconds)
+        print("Start-up with a huge orvik.al ...", flush=True)
+        alarm_files = measure_alarm_files(display, args)
     finally:
         display.close()
     print(f"CPU while a track plays, over {play_seconds:.0f} s ...", flush=True)
@@ -428,6 +453,16 @@ def main():
             row(f"start-up ({label}) added by {PLAYLIST_ROWS}-entry orvik.pl",
                 f"{added:+.0f} ms", f"empty data dir {table['tivora']:.0f} ms", "<= 100 ms",
                 added <= 100)
+    small, large = ALARM_LINES
+    for lines in ALARM_LINES:
+        shown, rss = alarm_files[lines]
+        row(f"start-up with a {lines}-line orvik.al", f"{shown:.0f} ms, {rss:.0f} MB",
+            f"empty data dir {start['tivora']:.0f} ms", "linear in the lines", None)
+    ratio = ((alarm_files[large][0] - start["tivora"]) /
+             max(1.0, alarm_files[small][0] - start["tivora"]))
+    row(f"  start-up added, {large} lines against {small}", f"x {ratio:.1f}",
+        f"x {large / small:.0f} for linear", f"<= x {1.5 * large / small:.0f}",
+        ratio <= 1.5 * large / small)
     row("resident memory after start", f"{memory['tivora']:.1f} MB",
         f"bare Qt window {memory['bare']:.1f} MB", "<= 28 MB", memory["tivora"] <= 28)
     kinds = memory["tivora_kinds"][0]

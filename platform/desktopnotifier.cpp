@@ -24,6 +24,20 @@ class DesktopNotifier final : public QObject, public Notifier {
 public:
     DesktopNotifier(const QString& appName, const QString& iconName)
         : m_appName(appName), m_iconName(iconName) {}
+    // Calls still on their way out, such as the close of a ringing alarm's notice as the
+    // program ends, would go down with the connection. A blocking call returns only after
+    // the ones before it have been sent.
+    ~DesktopNotifier() override {
+        if (m_bus && m_bus->isConnected()) {
+            m_bus->call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                       QStringLiteral("Ping")),
+                        QDBus::Block, 1000);
+        }
+    }
+    DesktopNotifier(const DesktopNotifier&) = delete;
+    DesktopNotifier& operator=(const DesktopNotifier&) = delete;
 
     quint32 notify(const QString& summary, const QStringList& actions, bool critical,
                    const QString& body) override {

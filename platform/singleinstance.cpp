@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,36 +38,54 @@ std::optional<sockaddr_un> addressOf(const QString& path) {
     return address;
 }
 
-bool sendAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 int remainingMs(const QDeadlineTimer& deadline) {
     return int(std::clamp<qint64>(deadline.remainingTime(), 0, 60000));
 }
 
-// One later start's connection: reads its line, answers and closes.
+// Both ends' sockets never block: a peer that stops reading must not hang either program.
+bool sendAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n == 0 || errno != EAGAIN || deadline.hasExpired()) {
+            return false;
+        }
+        pollfd wait{fd, POLLOUT, 0};
+        ::poll(&wait, 1, remainingMs(deadline));
+    }
+    return true;
+}
+
+// One later start's connection: reads its line, answers and closes. A connection that says
+// nothing in time is dropped: a later start writes its line at once.
 class Connection : public QObject {
 public:
     Connection(int fd, const std::function<QString(const QString&)>& handler, QObject* parent)
         : QObject(parent), m_fd(fd), m_handler(handler), m_notifier(fd, QSocketNotifier::Read) {
         connect(&m_notifier, &QSocketNotifier::activated, this, &Connection::readMore);
+        m_silence.setSingleShot(true);
+        connect(&m_silence, &QTimer::timeout, this, &Connection::drop);
+        m_silence.start(kSilenceMs);
     }
     ~Connection() override { ::close(m_fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    static constexpr int kSilenceMs = 3000;
+
+    void drop() {
+        m_notifier.setEnabled(false);
+        m_silence.stop();
+        deleteLater();
+    }
 
 private:
     void readMore() {
@@ -82,18 +101,18 @@ private:
         if (end >= 0) {
             const QString command = QString::fromUtf8(m_buffer.left(end)).trimmed();
             const QString reply = m_handler ? m_handler(command) : QStringLiteral("unknown");
-            sendAll(m_fd, reply.toUtf8() + '\n');
+            sendAll(m_fd, reply.toUtf8() + '\n', QDeadlineTimer(0));
         } else if (n > 0 && m_buffer.size() <= 256) {
             return;  // the rest of the line is still on its way
         }
         // Answered, gone, failed, or too long to be one of ours.
-        m_notifier.setEnabled(false);
-        deleteLater();
+        drop();
     }
 
     int m_fd;
     const std::function<QString(const QString&)>& m_handler;
     QSocketNotifier m_notifier;
+    QTimer m_silence;
     QByteArray m_buffer;
 };
 
@@ -175,17 +194,41 @@ bool SingleInstance::listen(std::function<QString(const QString&)> handler) {
     m_listener = fd;
     m_listening = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(m_listening.get(), &QSocketNotifier::activated, this, &SingleInstance::serveNext);
+    m_resume.setSingleShot(true);
+    connect(&m_resume, &QTimer::timeout, this, [this] { m_listening->setEnabled(true); });
     return true;
 }
 
 void SingleInstance::serveNext() {
     for (;;) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            return;
+        if (fd >= 0) {
+            hold(fd);
+            continue;
         }
-        new Connection(fd, m_handler, this);
+        if (errno == EINTR || errno == ECONNABORTED) {
+            continue;
+        }
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // The connection stays queued and the socket readable: asking again at once would
+            // spin. Wait for descriptors to come free.
+            m_listening->setEnabled(false);
+            m_resume.start(kResumeMs);
+        }
+        return;
     }
+}
+
+void SingleInstance::hold(int fd) {
+    // Past the cap, the oldest goes: it has had the longest to say its line, and a later
+    // start says it at once. A flood of idle connections thus never takes every descriptor.
+    m_connections.removeIf([](const QPointer<QObject>& c) { return c.isNull(); });
+    if (m_connections.size() >= kMaxConnections) {
+        if (auto* oldest = static_cast<Connection*>(m_connections.takeFirst().data())) {
+            oldest->drop();
+        }
+    }
+    m_connections.append(new Connection(fd, m_handler, this));
 }
 
 std::optional<QString> SingleInstance::send(const QString& command, int timeoutMs) const {
@@ -195,9 +238,10 @@ std::optional<QString> SingleInstance::send(const QString& command, int timeoutM
         return std::nullopt;
     }
     int fd = -1;
-    // The owner may still be starting and not yet listening.
+    // The owner may still be starting and not yet listening, or its queue may be full: a
+    // blocking connect would then wait for as long as it stays full, past any deadline.
     for (;;) {
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd >= 0 &&
             ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) {
             break;
@@ -211,7 +255,7 @@ std::optional<QString> SingleInstance::send(const QString& command, int timeoutM
         QThread::msleep(std::min(50, remainingMs(deadline)));
     }
     const std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
-    if (!sendAll(fd, command.toUtf8() + '\n')) {
+    if (!sendAll(fd, command.toUtf8() + '\n', deadline)) {
         return std::nullopt;
     }
     QByteArray answer;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QLockFile>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -37,12 +40,20 @@ public:
     // Makes `dir` if need be; whether it is a directory of this user's alone (it is made so).
     static bool isPrivateDir(const QString& dir);
 
+    // Connections held at once; past it the oldest is dropped.
+    static constexpr qsizetype kMaxConnections = 32;
+    // How long the socket is left alone when the program has no descriptor to spare.
+    static constexpr int kResumeMs = 1000;
+
 private:
     void serveNext();
+    void hold(int fd);
 
     QString m_socketPath;
     QLockFile m_lock;
     int m_listener = -1;
     std::unique_ptr<QSocketNotifier> m_listening;
     std::function<QString(const QString&)> m_handler;
+    QList<QPointer<QObject>> m_connections;
+    QTimer m_resume;
 };

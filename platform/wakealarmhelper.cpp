@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -37,15 +39,38 @@ bool sendByte(char byte) {
     return send(kSocket, &byte, 1, MSG_NOSIGNAL) == 1;
 }
 
-// False once the program has gone.
-bool setFromSocket(int timer) {
-    WakeHelperExpiry at = 0;
-    if (recv(kSocket, &at, sizeof(at), MSG_WAITALL) != sizeof(at)) {
-        return false;
+void setTimer(int timer, WakeHelperExpiry at) {
+    if (at < 0 || at > kWakeHelperLatest) {
+        return;  // no time the program means; a wake in 1970 would fire at once
     }
     itimerspec expiry{};
-    expiry.it_value.tv_sec = static_cast<time_t>(at < 0 ? 1 : at);
+    expiry.it_value.tv_sec = static_cast<time_t>(at);
     timerfd_settime(timer, at != 0 ? TFD_TIMER_ABSTIME : 0, &expiry, nullptr);
+}
+
+// The expiry being received. Read as much as is there and no more, so that half a message
+// never holds up the report of an expiry.
+struct Incoming {
+    unsigned char bytes[sizeof(WakeHelperExpiry)] = {};
+    std::size_t have = 0;
+};
+
+// False once the program has gone.
+bool readFromSocket(int timer, Incoming& in) {
+    const ssize_t n = recv(kSocket, in.bytes + in.have, sizeof(in.bytes) - in.have, MSG_DONTWAIT);
+    if (n < 0) {
+        return errno == EAGAIN || errno == EINTR;
+    }
+    if (n == 0) {
+        return false;
+    }
+    in.have += static_cast<std::size_t>(n);
+    if (in.have == sizeof(in.bytes)) {
+        WakeHelperExpiry at = 0;
+        std::memcpy(&at, in.bytes, sizeof(at));
+        in.have = 0;
+        setTimer(timer, at);
+    }
     return true;
 }
 
@@ -59,6 +84,7 @@ int main() {
         return 1;
     }
     pollfd fds[2] = {{kSocket, POLLIN, 0}, {timer, POLLIN, 0}};
+    Incoming incoming;
     for (;;) {
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
@@ -73,7 +99,7 @@ int main() {
                 return 0;
             }
         }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR) && !setFromSocket(timer)) {
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR) && !readFromSocket(timer, incoming)) {
             return 0;
         }
     }

@@ -3,7 +3,7 @@
 #include "platform/datafile.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -18,6 +18,14 @@ QByteArray fileLine(const QByteArray& rawPath) {
 
 // SplitPath(path).name without building the other parts: a start-up with a long playlist
 // does this for every entry.
+// Whether a path, stored in a line of the file, reads back as the same file and can be
+// played: a line feed would split the line, a last CR would go with the line end, and a name
+// that is not valid UTF-8 reaches the player with U+FFFD in it.
+bool storable(const QByteArray& rawPath) {
+    return !rawPath.contains('\n') && !rawPath.endsWith('\r') &&
+           QByteArrayView(rawPath).isValidUtf8();
+}
+
 QString entryName(const QString& path) {
     qsizetype start = path.size() >= 2 && path.at(1) == QLatin1Char(':') ? 2 : 0;
     const qsizetype slash =
@@ -116,11 +124,11 @@ QString Playlist::filePath() const {
 }
 
 bool Playlist::ReadPlaylistFile() {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> content = readDataFile(filePath());
+    if (!content) {
         return false;
     }
-    readContent(file.readAll());
+    readContent(*content);
     return true;
 }
 
@@ -142,6 +150,12 @@ int Playlist::AddChosenFile(const QString& path) {
     if (IsM3uPath(path)) {
         return ImportM3u(path);
     }
+    // A name that is not valid UTF-8 comes from the dialog with U+FFFD in place of its odd
+    // bytes: it names no file, and could never be played.
+    if (!QFileInfo::exists(path)) {
+        Q_EMIT entriesRefused({path});
+        return 0;
+    }
     return AddEntry(path) >= 0 ? 1 : 0;
 }
 
@@ -150,13 +164,22 @@ int Playlist::AddEntry(const QString& path) {
 }
 
 int Playlist::ImportM3u(const QString& m3uPath) {
-    QFile file(m3uPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> content = readDataFile(m3uPath);
+    if (!content) {
         return 0;
     }
-    QList<QByteArray> paths = ParseM3u(file.readAll(), m3uPath);
-    // A line feed would split the entry into two lines of the file.
-    paths.removeIf([](const QByteArray& path) { return path.contains('\n'); });
+    QList<QByteArray> paths = ParseM3u(*content, m3uPath);
+    QStringList refused;
+    paths.removeIf([&refused](const QByteArray& path) {
+        if (storable(path)) {
+            return false;
+        }
+        refused << QString::fromUtf8(path);
+        return true;
+    });
+    if (!refused.isEmpty()) {
+        Q_EMIT entriesRefused(refused);
+    }
     // One insertion and one write for the whole file: a large playlist would otherwise
     // open the playlist file and notify the list once per entry.
     const int first = count();
@@ -167,7 +190,7 @@ int Playlist::ImportM3u(const QString& m3uPath) {
         m_shufflePool.append(first + i);
     }
     if (!lines.isEmpty()) {
-        appendFileLine(filePath(), lines);
+        announce(appendFileLine(filePath(), lines));
     }
     return static_cast<int>(paths.size());
 }
@@ -193,13 +216,13 @@ void Playlist::appendEntries(const QList<QByteArray>& rawPaths) {
 }
 
 int Playlist::addSingle(const QByteArray& rawPath) {
-    // A line feed would split the entry into two lines of the file.
-    if (rawPath.contains('\n')) {
+    if (!storable(rawPath)) {
+        Q_EMIT entriesRefused({QString::fromUtf8(rawPath)});
         return -1;
     }
     const int row = count();
     appendEntry(rawPath);
-    appendFileLine(filePath(), fileLine(rawPath));
+    announce(appendFileLine(filePath(), fileLine(rawPath)));
     m_shufflePool.append(row);
     return row;
 }
@@ -267,8 +290,16 @@ void Playlist::dropFromShufflePool(const QList<int>& removedRows) {
     m_shufflePool = std::move(kept);
 }
 
-bool Playlist::rewriteFile() const {
-    return replaceFileContents(filePath(), fileContent());
+bool Playlist::rewriteFile() {
+    return announce(replaceFileContents(filePath(), fileContent()));
+}
+
+bool Playlist::announce(const SaveResult& result) {
+    if (!result) {
+        warnSaveFailed(filePath(), result);
+        Q_EMIT saveFailed(result.reason);
+    }
+    return result;
 }
 
 QByteArray Playlist::fileContent() const {

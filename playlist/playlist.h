@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/datafile.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
@@ -68,8 +70,8 @@ public:
     // A file the user chose: imported line by line when it is an M3U file, else added as one
     // entry. Returns the number of entries added.
     int AddChosenFile(const QString& path);
-    // One entry that joins the file (appended) and the shuffle pool. Returns its row, or -1
-    // for a path that cannot be stored in a line of the file.
+    // One entry that joins the file (appended) and the shuffle pool. Returns its row, or -1,
+    // with entriesRefused(), for a path that cannot be stored in a line of the file.
     int AddEntry(const QString& path);
     int ImportM3u(const QString& m3uPath);
     // Removes the given rows, renumbers the shuffle pool and rewrites the file, even when no
@@ -85,6 +87,13 @@ public:
     // Every row, ascending.
     void RefillShufflePool();
 
+Q_SIGNALS:
+    // The file could not be written: the list in memory and the file now differ.
+    void saveFailed(const QString& reason);
+    // Files the user chose that were not added: their names cannot be stored in the file
+    // and read back, or name no file.
+    void entriesRefused(const QStringList& names);
+
 private:
     void appendEntry(const QByteArray& rawPath);
     void appendEntries(const QList<QByteArray>& rawPaths);
@@ -93,7 +102,8 @@ private:
     // `removedRows` ascending.
     void dropFromShufflePool(const QList<int>& removedRows);
     int addSingle(const QByteArray& rawPath);
-    bool rewriteFile() const;
+    bool rewriteFile();
+    bool announce(const SaveResult& result);
     // Rebuilds m_marked after rows have moved.
     void remark();
 

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -110,6 +111,7 @@ void CPlayListDlg::connectCommands() {
     connect(&m_list, &CImgList::stopRequested, this, &CPlayListDlg::StopPlayback);
     connect(&m_list, &CImgList::removeRequested, this, &CPlayListDlg::RemoveSelected);
     connect(&m_list, &CImgList::addRequested, this, &CPlayListDlg::AddFromDialog);
+    connect(&m_playlist, &Playlist::entriesRefused, this, &CPlayListDlg::showRefused);
     connect(&m_list, &CImgList::shuffleToggled, this, [this] {
         m_player.toggleShuffle();
         Q_EMIT settingsToggled();
@@ -174,6 +176,21 @@ void CPlayListDlg::AddFromDialog() {
         showList(true);
     }
     m_playlist.AddChosenFile(dialog.selectedFiles().constFirst());
+}
+
+void CPlayListDlg::showRefused(const QStringList& names) {
+    QStringList shown = names.mid(0, 5);
+    if (names.size() > shown.size()) {
+        shown << QStringLiteral("and %1 more").arg(names.size() - shown.size());
+    }
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Tivora"),
+        QStringLiteral("Tivora cannot add %1: the file name holds characters the playlist "
+                       "cannot keep. Rename the file and add it again.")
+            .arg(shown.join(QStringLiteral(", "))),
+        QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void CPlayListDlg::RemoveSelected() {

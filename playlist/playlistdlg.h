@@ -43,6 +43,8 @@ public:
 
     // Lets the user pick one file, which is added, or imported when it is an M3U file.
     void AddFromDialog();
+    // Tells the user which chosen files were not added, and why.
+    void showRefused(const QStringList& names);
     void RemoveSelected();
     // Plays the row that has the focus.
     void PlaySelected();

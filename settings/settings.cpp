@@ -2,8 +2,6 @@
 
 #include "platform/datafile.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -116,11 +114,11 @@ void readSettings(const QByteArray& data, Settings& settings,
 
 bool loadSettingsFile(const QString& path, Settings& settings,
                       const std::function<void(qint32)>& onTrans) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> content = readDataFile(path);
+    if (!content) {
         return false;
     }
-    readSettings(file.readAll(), settings, onTrans);
+    readSettings(*content, settings, onTrans);
     return true;
 }
 
@@ -139,7 +137,7 @@ QByteArray formatSettings(const Settings& settings) {
     return lines.join("\r\n");
 }
 
-bool saveSettingsFile(const QString& path, const Settings& settings) {
+SaveResult saveSettingsFile(const QString& path, const Settings& settings) {
     return replaceFileContents(path, formatSettings(settings));
 }
 

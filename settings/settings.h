@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/datafile.h"
 #include "settings/defaults.h"
 
 #include <QByteArray>
@@ -87,7 +88,7 @@ bool loadSettingsFile(const QString& path, Settings& settings,
 QByteArray formatSettings(const Settings& settings);
 
 // Replaces the file as a whole: a crash or a full disk leaves the old content.
-bool saveSettingsFile(const QString& path, const Settings& settings);
+SaveResult saveSettingsFile(const QString& path, const Settings& settings);
 
 // The copies of the colours that the other windows paint with, in field order.
 struct Colours {

@@ -1,5 +1,7 @@
+import glob
 import os
 import re
+import signal
 import subprocess
 import sys
 import unittest
@@ -101,6 +103,21 @@ class DesktopAlarm(E2ETestCase):
         self.display.key("Escape")
         self.assertEqual(self.app.wait_exit(), 0)
         self.assertEqual(self._output(), (True, [10, 10]))
+
+    def test_a_logouts_sigterm_ends_as_quit_does(self):
+        self.display.run(["pactl", "set-sink-mute", NULL_SINK, "1"])
+        self.display.run(["pactl", "set-sink-volume", NULL_SINK, "10%"])
+        self._ring()
+        wait_for(lambda: self._output() == (False, [50, 50]), what="the output at 50 %")
+        wait_for(lambda: self._calls("Notify"), what="the notice")
+        runtime = self.display.env["XDG_RUNTIME_DIR"]
+        self.assertTrue(glob.glob(os.path.join(runtime, "tivora-*.lock")))
+
+        self.app.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.app.wait_exit(), 0)
+        self.assertEqual(self._output(), (True, [10, 10]))
+        self.assertEqual(self._calls("CloseNotification"), ["CloseNotification 1"])
+        self.assertFalse(glob.glob(os.path.join(runtime, "tivora-*.lock")))
 
     def test_the_end_of_the_playlist_puts_the_output_back_and_closes_the_notice(self):
         self.display.run(["pactl", "set-sink-mute", NULL_SINK, "1"])

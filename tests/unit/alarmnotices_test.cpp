@@ -71,6 +71,17 @@ TEST_F(AlarmNoticesTest, ANewRingingReplacesTheNoticeOfTheLast) {
     EXPECT_FALSE(m_notifier.isOpen(m_notifier.shown()[1].handle));
 }
 
+TEST(AlarmNotices, EndingTheProgramWhileItRingsTakesTheNoticeDown) {
+    FakeNotifier notifier;
+    {
+        AlarmNotices notices(
+            notifier, [] {}, [] {});
+        notices.ringingStarted(0, QStringLiteral("7:30 AM"), QStringLiteral("Once"));
+        ASSERT_TRUE(notifier.isOpen(notifier.shown()[0].handle));
+    }
+    EXPECT_FALSE(notifier.isOpen(notifier.shown()[0].handle));
+}
+
 TEST_F(AlarmNoticesTest, AMissedAlarmIsAPlainNoticeWithoutActions) {
     m_notices.alarmMissed(QStringLiteral("7:30 AM"));
     ASSERT_EQ(m_notifier.shown().size(), 1);

@@ -158,7 +158,7 @@ struct DiskFault {
 
 }  // namespace
 
-TEST(CrashSafety, FullOrReadOnlyDiskKeepsTheFilesAndTheChangesInMemory) {
+TEST(CrashSafety, FullDiskRewritesInPlaceWhereItFitsAndReadOnlyKeepsTheFiles) {
     const DiskFault faults[] = {{"full disk", [](OwnDisk& disk) { disk.fill(); }},
                                 {"read-only", [](OwnDisk& disk) { disk.makeReadOnly(); }}};
     for (const DiskFault& fault : faults) {
@@ -185,25 +185,47 @@ TEST(CrashSafety, FullOrReadOnlyDiskKeepsTheFilesAndTheChangesInMemory) {
         ASSERT_TRUE(playlist.ReadPlaylistFile());
         fault.apply(disk);
 
-        EXPECT_FALSE(alarms.deleteAt(0));
+        const bool full = fault.name == QByteArray("full disk");
+        QStringList reasons;
+        QObject::connect(&alarms, &AlarmListModel::saveFailed,
+                         [&](const QString& reason) { reasons << reason; });
+        QObject::connect(&playlist, &Playlist::saveFailed,
+                         [&](const QString& reason) { reasons << reason; });
+        // The appends find no room in the files' one page; on a full disk the rewrites that
+        // shrink a file are done in its place, where a read-only disk refuses all.
         EXPECT_FALSE(alarms.AddStoredAlarm({QStringLiteral("8:00 AM"), QStringLiteral("Once")}));
+        EXPECT_EQ(alarms.deleteAt(0), full);
         EXPECT_EQ(alarms.count(), 2);
         EXPECT_EQ(alarms.timeAt(0), QStringLiteral("7:30 AM"));
         EXPECT_EQ(alarms.timeAt(1), QStringLiteral("8:00 AM"));
 
-        EXPECT_FALSE(playlist.RemoveSelected({0}));
-        EXPECT_EQ(playlist.AddEntry(QStringLiteral("/m/three.mp3")), 1);
+        EXPECT_EQ(playlist.AddEntry(QStringLiteral("/m/three.mp3")), 2);
+        EXPECT_EQ(playlist.RemoveSelected({0}), full);
         ASSERT_EQ(playlist.count(), 2);
         EXPECT_EQ(playlist.entries().at(0).sName, QStringLiteral("two"));
         EXPECT_EQ(playlist.entries().at(1).sName, QStringLiteral("three"));
 
         Settings changed = saved;
         changed.TRANS = 200;
-        EXPECT_FALSE(saveSettingsFile(disk.file(kSettingsFileName), changed));
+        const SaveResult settingsSaved = saveSettingsFile(disk.file(kSettingsFileName), changed);
+        EXPECT_EQ(settingsSaved.done, full);  // the same length
 
-        EXPECT_EQ(readAll(disk.file(kAlarmFileName)), alarmFile);
-        EXPECT_EQ(readAll(disk.file(kPlaylistFileName)), playlistFile);
-        EXPECT_EQ(readAll(disk.file(kSettingsFileName)), settingsFile);
+        // Each failure is announced once, with the system's words for it.
+        EXPECT_EQ(reasons.size(), full ? 2 : 4) << reasons.join(u'|').toStdString();
+        for (const QString& reason : reasons) {
+            EXPECT_TRUE(reason.contains(full ? u"No space left" : u"Read-only"))
+                << reason.toStdString();
+        }
+        if (full) {
+            EXPECT_EQ(readAll(disk.file(kAlarmFileName)), alarms.fileContent());
+            EXPECT_EQ(readAll(disk.file(kPlaylistFileName)), playlist.fileContent());
+            EXPECT_EQ(readAll(disk.file(kSettingsFileName)), formatSettings(changed));
+        } else {
+            EXPECT_EQ(readAll(disk.file(kAlarmFileName)), alarmFile);
+            EXPECT_EQ(readAll(disk.file(kPlaylistFileName)), playlistFile);
+            EXPECT_EQ(readAll(disk.file(kSettingsFileName)), settingsFile);
+            EXPECT_FALSE(settingsSaved.reason.isEmpty());
+        }
         // No temporary file left behind by the failed rewrites.
         EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(),
                   fault.name == QByteArray("full disk") ? 4 : 3);

@@ -123,6 +123,23 @@ TEST_F(PlaylistFile, ImportsUtf8M3u8) {
     EXPECT_EQ(paths(again), paths(playlist));
 }
 
+// Never an entry that can never play: a name that is not valid UTF-8 (read back with U+FFFD
+// in it), one with a line break, one that names no file.
+TEST_F(PlaylistFile, RefusesNamesThatCannotBeStoredOrPlayed) {
+    QStringList refused;
+    QObject::connect(&playlist, &Playlist::entriesRefused,
+                     [&](const QStringList& names) { refused << names; });
+    const QString m3u = dir.filePath("odd.m3u");
+    ASSERT_TRUE(writeAll(m3u, "/m/ok.mp3\n/m/bad\xff\xfe.mp3\n/m/cr.mp3\r\r\n"));
+    EXPECT_EQ(playlist.AddChosenFile(m3u), 1);
+    EXPECT_EQ(refused.size(), 2);
+    EXPECT_EQ(playlist.AddEntry(QStringLiteral("/m/line\nbreak.mp3")), -1);
+    EXPECT_EQ(playlist.AddChosenFile(dir.filePath(QString::fromUtf8("bad\xEF\xBF\xBD.mp3"))), 0);
+    EXPECT_EQ(refused.size(), 4);
+    EXPECT_EQ(playlist.count(), 1);
+    EXPECT_EQ(readAll(file()), QByteArray("FILE=/m/ok.mp3\r\n"));
+}
+
 TEST_F(PlaylistFile, UnreadableM3uAddsNothing) {
     EXPECT_EQ(playlist.AddChosenFile(dir.filePath("missing.M3U")), 0);
     EXPECT_EQ(playlist.count(), 0);

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <future>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -124,6 +125,53 @@ TEST_F(SingleInstanceTest, ALaterStartGetsTheOwnersReply) {
     }
     EXPECT_EQ(reply.get(), std::optional<QString>(QStringLiteral("ok")));
     EXPECT_EQ(heard, QStringList{QStringLiteral("snooze")});
+}
+
+// Whether the owner has closed its end of `fd`.
+bool closedByPeer(int fd) {
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// Any program of the user can connect and say nothing. The owner holds only so many such
+// connections, the oldest going first, drops each after a few seconds of silence, and still
+// answers a later start.
+TEST_F(SingleInstanceTest, IdleConnectionsAreCappedAndDropped) {
+    SingleInstance owner(data(), runtime());
+    ASSERT_TRUE(owner.acquire());
+    ASSERT_TRUE(owner.listen([](const QString&) { return QStringLiteral("ok"); }));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(owner.socketPath());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+
+    std::vector<int> idle;
+    const qsizetype extra = 8;
+    while (qsizetype(idle.size()) < SingleInstance::kMaxConnections + extra) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        idle.push_back(fd);
+        pumpEvents(std::chrono::milliseconds(2));  // accepted in turn
+    }
+    ASSERT_TRUE(runUntil([&] { return closedByPeer(idle[extra - 1]); }));
+    for (qsizetype i = 0; i < extra; ++i) {
+        EXPECT_TRUE(closedByPeer(idle[size_t(i)])) << i;
+    }
+    EXPECT_FALSE(closedByPeer(idle[extra]));
+
+    auto reply = std::async(std::launch::async, [this] {
+        return SingleInstance(data(), runtime()).send(QStringLiteral("show"), 5000);
+    });
+    ASSERT_TRUE(runUntil(
+        [&] { return reply.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(reply.get(), std::optional<QString>(QStringLiteral("ok")));
+
+    ASSERT_TRUE(runUntil([&] { return closedByPeer(idle.back()); }, std::chrono::seconds(10)));
+    for (const int fd : idle) {
+        EXPECT_TRUE(closedByPeer(fd));
+        ::close(fd);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -177,6 +178,66 @@ TEST(WakeHelper, EndsWhenTheProgramCloses) {
                   close(sock);
                   int status = 0;
                   return wait(&status) > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+              }),
+              0);
+}
+
+// Whether the helper behind `sock` reports an expiry within `ms`.
+bool expiryWithin(int sock, int ms) {
+    pollfd p{sock, POLLIN, 0};
+    char byte = 0;
+    return poll(&p, 1, ms) == 1 && recv(sock, &byte, 1, 0) == 1 && byte == kWakeHelperExpired;
+}
+
+bool sendExpiry(int sock, WakeHelperExpiry at, std::size_t bytes = sizeof(WakeHelperExpiry),
+                std::size_t from = 0) {
+    const auto* data = reinterpret_cast<const char*>(&at) + from;
+    return send(sock, data, bytes, MSG_NOSIGNAL) == static_cast<ssize_t>(bytes);
+}
+
+// A program that stalls halfway through a message (or a slow socket) must not silence the
+// alarm that is already set.
+TEST(WakeHelper, HalfAMessageDoesNotHoldUpAnExpiry) {
+    if (!mayWake()) {
+        GTEST_SKIP() << "this process may not make wake timers";
+    }
+    EXPECT_EQ(
+        inChild([] {
+            const int sock = startWakeHelper(kHelper);
+            const WakeHelperExpiry next = std::time(nullptr) - 1;
+            if (sock < 0 || !sendExpiry(sock, std::time(nullptr) + 1) ||
+                !sendExpiry(sock, next, 3)) {
+                return 2;
+            }
+            if (!expiryWithin(sock, 5000)) {
+                return 3;
+            }
+            return sendExpiry(sock, next, sizeof(next) - 3, 3) && expiryWithin(sock, 5000) ? 0 : 4;
+        }),
+        0);
+}
+
+// A time no program means leaves the timer alone; before, a negative one woke at once.
+TEST(WakeHelper, IgnoresATimeOutOfRange) {
+    if (!mayWake()) {
+        GTEST_SKIP() << "this process may not make wake timers";
+    }
+    EXPECT_EQ(inChild([] {
+                  const int sock = startWakeHelper(kHelper);
+                  if (sock < 0) {
+                      return 2;
+                  }
+                  for (const WakeHelperExpiry bad :
+                       {WakeHelperExpiry(-5), std::numeric_limits<WakeHelperExpiry>::min(),
+                        std::numeric_limits<WakeHelperExpiry>::max(), kWakeHelperLatest + 1}) {
+                      if (!sendExpiry(sock, bad)) {
+                          return 3;
+                      }
+                  }
+                  if (expiryWithin(sock, 1500)) {
+                      return 4;
+                  }
+                  return helperWakes(sock) ? 0 : 5;  // and it still listens
               }),
               0);
 }

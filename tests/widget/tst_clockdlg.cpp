@@ -7,7 +7,9 @@
 #include "support/faketray.h"
 #include "support/testwindows.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -155,6 +157,41 @@ private Q_SLOTS:
             QTest::keyClick(dlg.get(), Qt::Key(key));
             QCOMPARE(finished.count(), 1);
         }
+    }
+
+    // A save that failed is said where the user looks, never shown as done: each kind of file
+    // made unwritable (a directory in its place), and its change made.
+    void aFailedSaveIsShownInAMessageBox_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("settings") << "orvik.con"
+                                  << "settings";
+        QTest::newRow("playlist") << "orvik.pl"
+                                  << "playlist";
+        QTest::newRow("alarms") << "orvik.al"
+                                << "alarm list";
+    }
+    void aFailedSaveIsShownInAMessageBox() {
+        QFETCH(QString, file);
+        QFETCH(QString, what);
+        auto dlg = open();
+        QVERIFY(QDir(m_dir.path()).mkdir(file));
+        ClockCore& core = dlg->core();
+        if (file == QLatin1String("orvik.con")) {
+            core.setSettings(core.settings());
+        } else if (file == QLatin1String("orvik.pl")) {
+            core.playlist().AddEntry(QStringLiteral("/music/a.mp3"));
+        } else {
+            core.alarms().AddStoredAlarm({QStringLiteral("7:30 AM"), QStringLiteral("Once")});
+        }
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = dlg->findChild<QMessageBox*>(QStringLiteral("saveFailure"))) &&
+                    box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Tivora could not save the %1: it is not a regular "
+                                             "file. The change will be lost when Tivora ends.")
+                                  .arg(what));
+        box->close();
+        QVERIFY(QDir(m_dir.filePath(file)).removeRecursively());
     }
 
     void dragZoneEdges() {
