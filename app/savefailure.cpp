@@ -19,4 +19,7 @@ void showSaveFailure(QWidget& fallback, const QString& what, const QString& reas
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Not a nested loop: the clock goes on ticking and ringing behind the box.
     box->open();
+    // The keyboard goes to the box, also when the window it comes from has just asked for
+    // the keyboard itself (as a list window does when its Add Alarm dialog closes).
+    box->activateWindow();
 }
