@@ -447,26 +447,15 @@ private:
 
 class PulseSoundServer final : public SoundServer {
 public:
-    PulseSoundServer() : m_outbox(std::make_shared<Outbox>()) {
-        m_outbox->receiver = this;
-        // Queued to this object, so the call runs only while it lives.
-        m_loop = std::make_shared<Loop>(
-            [outbox = m_outbox, this](bool connected, std::optional<StreamView> view) {
-                outbox->send([this, connected, view] { update(connected, view); });
-            });
-        m_done = std::make_shared<Done>();
-        m_thread = std::thread([loop = m_loop, done = m_done] {
-            loop->run();
-            std::lock_guard lock(done->mutex);
-            done->finished = true;
-            done->changed.notify_all();
-        });
-    }
+    PulseSoundServer() : m_outbox(std::make_shared<Outbox>()) { m_outbox->receiver = this; }
 
     ~PulseSoundServer() override {
         {
             std::lock_guard lock(m_outbox->mutex);
             m_outbox->receiver = nullptr;
+        }
+        if (!m_loop) {
+            return;
         }
         m_loop->post([](Loop& loop) { loop.quit(); });
         std::unique_lock lock(m_done->mutex);
@@ -481,12 +470,19 @@ public:
     }
 
     void setWatching(bool on) override {
-        m_loop->post([on](Loop& loop) { loop.setWatching(on); });
+        if (on) {
+            start();
+        }
+        if (m_loop) {
+            m_loop->post([on](Loop& loop) { loop.setWatching(on); });
+        }
     }
     bool isConnected() const override { return m_connected; }
     std::optional<StreamView> stream() const override { return m_view; }
     void setOutput(const OutputLevel& level) override {
-        m_loop->post([level](Loop& loop) { loop.setOutput(level); });
+        if (m_loop) {
+            m_loop->post([level](Loop& loop) { loop.setOutput(level); });
+        }
     }
 
 private:
@@ -495,6 +491,26 @@ private:
         std::condition_variable changed;
         bool finished = false;
     };
+
+    // libpulse and the thread come with the first alarm, not at start-up. Without libpulse
+    // nothing is followed, and the meter alone tells whether the alarm is heard.
+    void start() {
+        if (m_loop || !pulse().loaded) {
+            return;
+        }
+        // Queued to this object, so the call runs only while it lives.
+        m_loop = std::make_shared<Loop>(
+            [outbox = m_outbox, this](bool connected, std::optional<StreamView> view) {
+                outbox->send([this, connected, view] { update(connected, view); });
+            });
+        m_done = std::make_shared<Done>();
+        m_thread = std::thread([loop = m_loop, done = m_done] {
+            loop->run();
+            std::lock_guard lock(done->mutex);
+            done->finished = true;
+            done->changed.notify_all();
+        });
+    }
 
     void update(bool connected, const std::optional<StreamView>& view) {
         const bool connectionChanged = connected != m_connected;
@@ -520,8 +536,5 @@ private:
 }  // namespace
 
 std::unique_ptr<SoundServer> makePulseSoundServer() {
-    if (!pulse().loaded) {
-        return nullptr;
-    }
     return std::make_unique<PulseSoundServer>();
 }

@@ -41,5 +41,6 @@ Q_SIGNALS:
     void streamChanged();
 };
 
-// Through libpulse, which PulseAudio serves and PipeWire too; null where libpulse is missing.
+// Through libpulse, which PulseAudio serves and PipeWire too. libpulse is opened when the
+// server is first watched; where it is missing, the server is never connected.
 std::unique_ptr<SoundServer> makePulseSoundServer();
