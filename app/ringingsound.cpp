@@ -102,9 +102,7 @@ void RingingSound::finish() {
 }
 
 void RingingSound::startTrack(int row) {
-    ++m_inside;
-    m_player.PlayTrack(row);
-    --m_inside;
+    drive([this, row] { m_player.PlayTrack(row); });
     resetWatch();
     skipUnplayable();
 }
@@ -144,9 +142,7 @@ void RingingSound::stepTrack() {
     if (ended && track->soundMs() >= 0 && m_heardMs < kHeardMs) {
         m_failedRows.insert(m_player.currentIndex());
     }
-    ++m_inside;
-    m_player.AdvanceTrack();
-    --m_inside;
+    drive([this] { m_player.AdvanceTrack(); });
     if (m_player.currentPlayer() != track) {
         resetWatch();
         skipUnplayable();
@@ -227,9 +223,7 @@ void RingingSound::passOver() {
         startFallback();
         return;
     }
-    ++m_inside;
-    m_player.SkipTrack();
-    --m_inside;
+    drive([this] { m_player.SkipTrack(); });
     resetWatch();
     skipUnplayable();
 }
@@ -268,17 +262,13 @@ void RingingSound::skipUnplayable() {
             startFallback();
             return;
         }
-        ++m_inside;
-        m_player.AdvanceTrack();
-        --m_inside;
+        drive([this] { m_player.AdvanceTrack(); });
         resetWatch();
     }
 }
 
 void RingingSound::startFallback() {
-    ++m_inside;
-    m_player.StopPlayback();
-    --m_inside;
+    drive([this] { m_player.StopPlayback(); });
     openFallback(false);
     m_player.showOtherSoundPlaying();
     Q_EMIT fallbackStarted(kFallbackTitle);

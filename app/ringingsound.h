@@ -79,6 +79,13 @@ private:
     void reportNoOutput();
     void setHeard();
     void resetWatch();
+    // Drives the player from here: what it announces meanwhile is this object's own doing.
+    template <typename Call>
+    void drive(Call call) {
+        ++m_inside;
+        call();
+        --m_inside;
+    }
 
     Playlist& m_playlist;
     Player& m_player;
