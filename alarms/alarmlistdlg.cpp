@@ -5,6 +5,7 @@
 #include "controls/listplace.h"
 #include "controls/skin.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -109,20 +110,22 @@ void CAlarmListDlg::AddAlarmFromDialog() {
     QString sRawTime;
     QString sDate;
     AlarmFrequency dSel = AlarmFrequency::Once;
+    bool accepted = false;
     {
         CAddAlarmDlg dlg(this, sRawTime, sDate, dSel);
-        const int result = dlg.exec();
-        // The keyboard comes back to this window, which opened the dialog, and not to the
-        // main window, where the next Escape would end the program.
-        if (isVisible()) {
-            activateWindow();
-        }
-        if (result != QDialog::Accepted) {
-            return;
-        }
+        accepted = dlg.exec() == QDialog::Accepted;
     }
-    // A file that cannot be written keeps the alarm for this run only.
-    m_model.AddStoredAlarm(ComposeAlarmEntry(sRawTime, dSel, sDate));
+    if (accepted) {
+        // A file that cannot be written keeps the alarm for this run only, and says so in a
+        // message box of its own.
+        m_model.AddStoredAlarm(ComposeAlarmEntry(sRawTime, dSel, sDate));
+    }
+    // The keyboard comes back to this window, which opened the dialog, and not to the main
+    // window, where the next Escape would end the program; a message box about the change
+    // keeps it until it is closed, and gives it back here.
+    if (isVisible() && !QApplication::activeModalWidget()) {
+        activateWindow();
+    }
 }
 
 void CAlarmListDlg::DeleteSelectedAlarm() {
