@@ -71,6 +71,9 @@ void GstPlayer::open(const QString& path) {
     GstElement* volume = filter ? gst_bin_get_by_name(GST_BIN(filter), "level") : nullptr;
     m_playback = std::make_unique<GstPlayback>(playbin, volume,
                                                [this](const GstBusEvent& event) { handle(event); });
+    if (m_volume >= 0) {
+        m_playback->setVolume(m_volume);  // opened again on the next output
+    }
 
     // Percent-encoding through QUrl keeps spaces, '#', '%' and non-ASCII names intact.
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
@@ -209,8 +212,7 @@ void GstPlayer::fail(const GstBusEvent& event) {
 void GstPlayer::refreshDuration() {
     gint64 duration = 0;
     GstElement* output = m_playback ? m_playback->output() : nullptr;
-    if (output && gst_element_query_duration(output, GST_FORMAT_TIME, &duration) &&
-        duration >= 0) {
+    if (output && gst_element_query_duration(output, GST_FORMAT_TIME, &duration) && duration >= 0) {
         const qint64 ms = duration / GST_MSECOND;
         // A zero length would make a playing track look finished.
         m_durationMs = ms > 0 ? ms : -1;
@@ -226,8 +228,7 @@ qint64 GstPlayer::livePositionMs() const {
     gint64 position = 0;
     GstElement* output = m_playback ? m_playback->output() : nullptr;
     // Fails while a state change or seek is under way; the last answer stands in.
-    if (output && gst_element_query_position(output, GST_FORMAT_TIME, &position) &&
-        position >= 0) {
+    if (output && gst_element_query_position(output, GST_FORMAT_TIME, &position) && position >= 0) {
         m_lastPositionMs = position / GST_MSECOND;
     }
     return m_lastPositionMs;
@@ -246,6 +247,7 @@ qint64 GstPlayer::positionMs() const {
 }
 
 void GstPlayer::setVolume(int volume) {
+    m_volume = volume;
     if (m_playback) {
         m_playback->setVolume(volume);
     }

@@ -71,6 +71,7 @@ private:
     bool m_failed = false;
     Failure m_failure = Failure::File;
     int m_output = 0;          // which of the outputs it plays to
+    int m_volume = -1;         // the level last set, -1 for none
     bool m_played = false;     // play() has returned at least once
     bool m_prerolled = false;  // the first preroll has been reported done
     bool m_finished = false;
