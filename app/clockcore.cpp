@@ -80,9 +80,15 @@ QString ClockCore::settingsPath() const {
 
 void ClockCore::loadSettings() {
     loadSettingsFile(settingsPath(), m_settings, [this](qint32) { m_transparencyChosen = true; });
-    m_player.setLoop(m_settings.LOOP);
-    m_player.setShuffle(m_settings.SHUFFLE);
+    takePlayOrder(m_settings);
     m_ticker->setFadeAlarm(m_settings.FADEALARM != 0);
+}
+
+void ClockCore::takePlayOrder(Settings& record) {
+    m_player.setLoop(record.LOOP);
+    m_player.setShuffle(record.SHUFFLE);
+    record.LOOP = 0;
+    record.SHUFFLE = 0;
 }
 
 Settings ClockCore::settings() const {
@@ -95,11 +101,10 @@ Settings ClockCore::settings() const {
 void ClockCore::setSettings(const Settings& settings) {
     m_settings = settings;
     m_transparencyChosen = true;
-    m_player.setLoop(settings.LOOP);
-    m_player.setShuffle(settings.SHUFFLE);
+    takePlayOrder(m_settings);
     m_ticker->setFadeAlarm(settings.FADEALARM != 0);
     saveSettings();
-    Q_EMIT settingsChanged(m_settings);
+    Q_EMIT settingsChanged(this->settings());
 }
 
 bool ClockCore::saveSettings() {
@@ -109,4 +114,42 @@ bool ClockCore::saveSettings() {
         Q_EMIT settingsSaveFailed(result.reason);
     }
     return result;
+}
+
+void ClockCore::stopAlarm() {
+    m_ticker->StopAlarm();
+}
+
+void ClockCore::snooze() {
+    m_ticker->Snooze();
+}
+
+bool ClockCore::setShuffle(bool on) {
+    m_player.setShuffle(on ? 1 : 0);
+    const bool saved = saveSettings();
+    Q_EMIT playOrderChanged();
+    return saved;
+}
+
+bool ClockCore::setLoop(bool on) {
+    m_player.setLoop(on ? 1 : 0);
+    const bool saved = saveSettings();
+    Q_EMIT playOrderChanged();
+    return saved;
+}
+
+bool ClockCore::addAlarm(const AlarmEntry& entry) {
+    return m_alarms.AddStoredAlarm(entry);
+}
+
+bool ClockCore::deleteAlarm(int row) {
+    return m_alarms.deleteAt(row);
+}
+
+void ClockCore::playRow(int row) {
+    m_player.PlaySelected(row);
+}
+
+void ClockCore::stopPlayback() {
+    m_player.StopPlayback();
 }

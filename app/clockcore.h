@@ -47,7 +47,8 @@ public:
     QString settingsPath() const;
     const Clock& clock() const { return *m_clock; }
 
-    // The record as it stands, LOOP and SHUFFLE as the player holds them.
+    // The record as it stands. LOOP and SHUFFLE have one owner, the player, which acts on
+    // them; the core keeps no copy that could fall out of step.
     Settings settings() const;
     // Takes the whole record (the options' OK): the player and the ticker follow it, the file
     // is rewritten, and settingsChanged() tells the windows.
@@ -59,11 +60,43 @@ public:
     // no window is made transparent.
     bool transparencyChosen() const { return m_transparencyChosen; }
 
+    // The commands: what the windows, the tray and the media keys change goes through these,
+    // each saving what it changes and announcing it.
+    //
+    // The ringing alarm stops; the track it played stops with it.
+    void stopAlarm();
+    // Stops the ringing and adds a "Once" alarm five minutes ahead, to the list only.
+    void snooze();
+    // "Shuffle" and "Repeat": the player follows, the settings file is rewritten and
+    // playOrderChanged() tells whoever shows them. False, with settingsSaveFailed(), when the
+    // file could not be written: the choice holds for this run.
+    bool setShuffle(bool on);
+    bool setLoop(bool on);
+    bool toggleShuffle() { return setShuffle(m_player.shuffle() == 0); }
+    bool toggleLoop() { return setLoop(m_player.loop() == 0); }
+    // Lists the alarm and appends its line to the file. False, with the list's saveFailed(),
+    // when the file could not be written: the alarm rings in this run only.
+    bool addAlarm(const AlarmEntry& entry);
+    // Removes the row, if there is one, and rewrites the file from the list either way. False,
+    // with the list's saveFailed(), when the file keeps its old lines.
+    bool deleteAlarm(int row);
+    // The user's choice of a playlist row (-1: none, nothing plays); shuffle starts a new
+    // cycle over the other rows.
+    void playRow(int row);
+    void stopPlayback();
+
+    // What the windows observe. The two lists are also the item models their windows edit.
+    const AlarmListModel& alarms() const { return m_alarms; }
+    const Playlist& playlist() const { return m_playlist; }
+    const Player& player() const { return m_player; }
+    const AlarmTicker& ticker() const { return *m_ticker; }
+    const WakeGuard& wakeGuard() const { return *m_wakeGuard; }
     AlarmListModel& alarms() { return m_alarms; }
     Playlist& playlist() { return m_playlist; }
+    // Writable for the desktop session and the media keys, which are handed the player and
+    // the ticker themselves, and for tests that drive the tick; windows use the commands.
     Player& player() { return m_player; }
     AlarmTicker& ticker() { return *m_ticker; }
-    WakeGuard& wakeGuard() { return *m_wakeGuard; }
 
 Q_SIGNALS:
     void settingsChanged(const Settings& settings);
@@ -71,9 +104,13 @@ Q_SIGNALS:
     void ticked();
     // The settings file could not be written: the record in memory and the file now differ.
     void settingsSaveFailed(const QString& reason);
+    // Shuffle or Repeat was set through the commands, saved or not.
+    void playOrderChanged();
 
 private:
     void loadSettings();
+    // Hands LOOP and SHUFFLE to the player and clears them from `record`.
+    void takePlayOrder(Settings& record);
 
     ClockCoreEnvironment m_env;
     std::unique_ptr<Clock> m_ownClock;
@@ -81,7 +118,7 @@ private:
     const Clock* m_clock;
     RandomSource* m_random;
     QString m_dataDir;
-    Settings m_settings;
+    Settings m_settings;  // LOOP and SHUFFLE always 0: the player holds them
     bool m_transparencyChosen = false;
     Playlist m_playlist;
     Player m_player;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -131,6 +132,121 @@ TEST_F(ClockCoreTest, TheWakeTimerFollowsTheAlarmsItHolds) {
     QCoreApplication::processEvents();
     ASSERT_NE(f.wake, nullptr);
     EXPECT_EQ(f.wake->armedFor(), utcSecs(2026, 12, 11, 7, 59));
+}
+
+TEST_F(ClockCoreTest, PlayOrderCommandsSaveTheRecordAndAnnounceTheChange) {
+    Fixture f;
+    ASSERT_TRUE(writeAll(f.dir.filePath("orvik.con"), "TRANS=128\r\nBK_R=7\r\n"));
+    auto core = f.make();
+    int order = 0;
+    QObject::connect(core.get(), &ClockCore::playOrderChanged, [&order] { ++order; });
+    int changed = 0;
+    QObject::connect(core.get(), &ClockCore::settingsChanged, [&changed] { ++changed; });
+    int failed = 0;
+    QObject::connect(core.get(), &ClockCore::settingsSaveFailed, [&failed] { ++failed; });
+
+    EXPECT_TRUE(core->toggleShuffle());
+    EXPECT_TRUE(core->setLoop(true));
+    Settings expected;
+    expected.TRANS = 128;
+    expected.BK_R = 7;
+    expected.SHUFFLE = 1;
+    expected.LOOP = 1;
+    EXPECT_EQ(core->settings(), expected);
+    EXPECT_EQ(core->player().shuffle(), 1);
+    EXPECT_EQ(core->player().loop(), 1);
+    EXPECT_EQ(readAll(f.dir.filePath("orvik.con")), formatSettings(expected));
+    EXPECT_EQ(order, 2);
+    // The rest of the record did not change: the windows keep their colours and transparency.
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(failed, 0);
+
+    // The options' record, then a toggle: what is saved is the player's choice, never an
+    // older copy of it.
+    Settings chosen = expected;
+    chosen.SHUFFLE = 0;
+    core->setSettings(chosen);
+    EXPECT_TRUE(core->toggleShuffle());
+    EXPECT_EQ(readAll(f.dir.filePath("orvik.con")), formatSettings(expected));
+}
+
+TEST_F(ClockCoreTest, AlarmCommandsKeepTheFileInStepWithTheList) {
+    Fixture f;
+    auto core = f.make();
+    int inserted = 0;
+    QObject::connect(&core->alarms(), &AlarmListModel::rowsInserted, [&inserted] { ++inserted; });
+    EXPECT_TRUE(core->addAlarm({QStringLiteral("7:30 AM"), QStringLiteral("Every Day")}));
+    EXPECT_TRUE(core->addAlarm({QStringLiteral("9:00 PM"), QStringLiteral("Once")}));
+    EXPECT_EQ(inserted, 2);
+    EXPECT_EQ(readAll(f.dir.filePath("orvik.al")),
+              "TIME=7:30 AM;FREQ=Every Day\r\nTIME=9:00 PM;FREQ=Once\r\n");
+
+    EXPECT_TRUE(core->deleteAlarm(0));
+    EXPECT_EQ(core->alarms().count(), 1);
+    EXPECT_EQ(readAll(f.dir.filePath("orvik.al")), "TIME=9:00 PM;FREQ=Once\r\n");
+    // No row picked: nothing goes, and the file is rewritten from the list all the same.
+    ASSERT_TRUE(writeAll(f.dir.filePath("orvik.al"), "stale\r\n"));
+    EXPECT_TRUE(core->deleteAlarm(-1));
+    EXPECT_EQ(readAll(f.dir.filePath("orvik.al")), "TIME=9:00 PM;FREQ=Once\r\n");
+}
+
+TEST_F(ClockCoreTest, AFailedSaveIsReportedAndTheChangeHoldsForThisRun) {
+    Fixture f;
+    // Where the files should be, directories stand: nothing can be written there, as root too.
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir("orvik.con"));
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir("orvik.al"));
+    auto core = f.make();
+    int settingsFailed = 0;
+    QObject::connect(core.get(), &ClockCore::settingsSaveFailed,
+                     [&settingsFailed] { ++settingsFailed; });
+    int alarmsFailed = 0;
+    QObject::connect(&core->alarms(), &AlarmListModel::saveFailed,
+                     [&alarmsFailed] { ++alarmsFailed; });
+    int order = 0;
+    QObject::connect(core.get(), &ClockCore::playOrderChanged, [&order] { ++order; });
+
+    EXPECT_FALSE(core->setShuffle(true));
+    EXPECT_EQ(settingsFailed, 1);
+    EXPECT_EQ(order, 1);
+    EXPECT_EQ(core->player().shuffle(), 1);
+
+    EXPECT_FALSE(core->addAlarm({QStringLiteral("7:30 AM"), QStringLiteral("Once")}));
+    EXPECT_EQ(alarmsFailed, 1);
+    EXPECT_EQ(core->alarms().count(), 1);
+    EXPECT_FALSE(core->deleteAlarm(0));
+    EXPECT_EQ(alarmsFailed, 2);
+    EXPECT_EQ(core->alarms().count(), 0);
+}
+
+TEST_F(ClockCoreTest, RingingAndPlaybackCommandsReachTheTickerAndThePlayer) {
+    Fixture f;
+    ASSERT_TRUE(writeAll(f.dir.filePath("orvik.pl"), "FILE=/music/a.mp3\r\nFILE=/music/b.mp3\r\n"));
+    auto core = f.make();
+    core->playRow(1);
+    EXPECT_EQ(f.players.opened(), QStringList{"/music/b.mp3"});
+    EXPECT_TRUE(core->player().isPlaying());
+    core->stopPlayback();
+    EXPECT_FALSE(core->player().isPlaying());
+
+    ASSERT_TRUE(core->addAlarm({QStringLiteral("7:30 AM"), QStringLiteral("Every Day")}));
+    f.run(*core, 3);
+    ASSERT_TRUE(core->ticker().isRinging());
+    core->snooze();
+    EXPECT_FALSE(core->player().isPlaying());
+    f.run(*core, 1);  // the tick that finds the sound gone ends the ringing
+    EXPECT_FALSE(core->ticker().isRinging());
+    ASSERT_EQ(core->alarms().count(), 2);
+    EXPECT_EQ(core->alarms().timeAt(1), QStringLiteral("7:35 AM"));
+
+    f.run(*core, 5 * 60);
+    ASSERT_TRUE(core->ticker().isRinging());
+    core->stopAlarm();
+    EXPECT_FALSE(core->player().isPlaying());
+    f.run(*core, 1);
+    EXPECT_FALSE(core->ticker().isRinging());
+    // The snooze's alarm went when it rang; the file never held it.
+    EXPECT_EQ(core->alarms().count(), 1);
+    EXPECT_EQ(readAll(f.dir.filePath("orvik.al")), "TIME=7:30 AM;FREQ=Every Day\r\n");
 }
 
 }  // namespace
