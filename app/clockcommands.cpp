@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <utility>
+
 void CClockDlg::connectCommands() {
     connect(&m_btnClose, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(&m_btnMin, &QAbstractButton::clicked, this, &CClockDlg::onMin);
@@ -19,17 +21,21 @@ void CClockDlg::connectCommands() {
     connect(&m_btnPlayList, &QAbstractButton::clicked, this, &CClockDlg::onPlayList);
     connect(&m_btnAlarmList, &QAbstractButton::clicked, this, &CClockDlg::onAlarmList);
     connect(&m_btnOptions, &QAbstractButton::clicked, this, &CClockDlg::onOptions);
-    AlarmTicker* ticker = &m_core.ticker();
-    connect(&m_btnStopAlarm, &QAbstractButton::clicked, ticker, &AlarmTicker::StopAlarm);
-    connect(&m_btnSnooze, &QAbstractButton::clicked, ticker, &AlarmTicker::Snooze);
+    connect(&m_btnStopAlarm, &QAbstractButton::clicked, &m_core, &ClockCore::stopAlarm);
+    connect(&m_btnSnooze, &QAbstractButton::clicked, &m_core, &ClockCore::snooze);
 }
 
 // What the window shows of the clock's state, each part refreshed when it changes.
 void CClockDlg::connectCore() {
     connect(&m_core, &ClockCore::settingsChanged, this, &CClockDlg::applySettings);
     connect(&m_core, &ClockCore::ticked, this, &CClockDlg::onTick);
+    connect(&m_core, &ClockCore::playOrderChanged, this, [this] {
+        if (m_media) {
+            m_media->playOrderChanged();
+        }
+    });
 
-    const Player* player = &m_core.player();
+    const Player* player = &std::as_const(m_core).player();
     connect(player, &Player::titleChanged, &m_wndTitle, &CTitle::SetText);
     connect(player, &Player::positionUpdate, this, &CClockDlg::UpdatePosition);
     connect(player, &Player::positionBandRepaint, this, &CClockDlg::UpdatePosition);
@@ -37,7 +43,7 @@ void CClockDlg::connectCore() {
     // of its own and would keep the last position until the next minute's repaint.
     connect(player, &Player::stopped, this, &CClockDlg::UpdatePosition);
 
-    const AlarmTicker* ticker = &m_core.ticker();
+    const AlarmTicker* ticker = &std::as_const(m_core).ticker();
     connect(ticker, &AlarmTicker::alarmFiring, this, [this] {
         // A window minimised for want of a notification area is as out of reach as a hidden
         // one where no task bar shows it.
@@ -74,9 +80,10 @@ std::function<void(const QString&)> CClockDlg::saveFailureShower(const char* wha
 }
 
 void CClockDlg::UpdatePosition() {
-    const MediaPlayer* player = m_core.player().currentPlayer();
+    const ClockCore& core = m_core;
+    const MediaPlayer* player = core.player().currentPlayer();
     if (!player) {
-        player = m_core.ticker().fallbackPlayer();
+        player = core.ticker().fallbackPlayer();
     }
     m_wndPosTime.SetPosition(player ? static_cast<float>(player->positionMs()) : 0.0f);
 }
@@ -85,8 +92,7 @@ namespace {
 
 // A list window as the settings have it so far: the colours always, the transparency once
 // the file or the options have given one.
-template <class Window>
-void applyStartSettings(Window& window, const Settings& settings, bool transparency) {
+void applyStartSettings(ListWindow& window, const Settings& settings, bool transparency) {
     window.setColours(coloursOf(settings));
     if (transparency) {
         window.SetTransparency(settings.TRANS);
@@ -103,8 +109,8 @@ void showListWindow(QDialog& window) {
 
 // The list window's button: shows it below the main window in place of the other, or hides
 // it when it is shown.
-template <class Window>
-void toggleBelow(Window& window, QDialog* other, const QWidget& mainWindow, qint32 transparency) {
+void toggleBelow(ListWindow& window, QDialog* other, const QWidget& mainWindow,
+                 qint32 transparency) {
     if (window.isVisible()) {
         window.hide();
         return;
@@ -121,24 +127,17 @@ void toggleBelow(Window& window, QDialog* other, const QWidget& mainWindow, qint
 
 CPlayListDlg& CClockDlg::playListWindow() {
     if (!m_dlgPlayList) {
-        m_dlgPlayList = std::make_unique<CPlayListDlg>(m_core.playlist(), m_core.player(), this);
+        m_dlgPlayList = std::make_unique<CPlayListDlg>(m_core, this);
         applyStartSettings(*m_dlgPlayList, m_core.settings(), m_core.transparencyChosen());
         connect(&m_core, &ClockCore::settingsChanged, m_dlgPlayList.get(),
                 &CPlayListDlg::applySettings);
-        connect(m_dlgPlayList.get(), &CPlayListDlg::settingsToggled, &m_core,
-                &ClockCore::saveSettings);
-        connect(m_dlgPlayList.get(), &CPlayListDlg::settingsToggled, this, [this] {
-            if (m_media) {
-                m_media->playOrderChanged();
-            }
-        });
     }
     return *m_dlgPlayList;
 }
 
 CAlarmListDlg& CClockDlg::alarmListWindow() {
     if (!m_dlgAlarmList) {
-        m_dlgAlarmList = std::make_unique<CAlarmListDlg>(m_core.alarms(), this);
+        m_dlgAlarmList = std::make_unique<CAlarmListDlg>(m_core, this);
         applyStartSettings(*m_dlgAlarmList, m_core.settings(), m_core.transparencyChosen());
         connect(&m_core, &ClockCore::settingsChanged, m_dlgAlarmList.get(),
                 &CAlarmListDlg::applySettings);

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 constexpr int kWidth = 369;  // 246 x 89 dialog units
 constexpr int kHeight = 145;
@@ -234,7 +236,7 @@ void CClockDlg::onTick() {
     if (face != m_face) {
         m_face = face;
         RefreshClock();
-    } else if (m_core.ticker().fallbackPlayer()) {
+    } else if (std::as_const(m_core).ticker().fallbackPlayer()) {
         UpdatePosition();  // the player does this for its own tracks
     }
 }

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "playlist/playlistdlg.h"
 #include "playlist/title.h"
+#include "tests/support/fakewake.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,16 +19,25 @@ namespace {
 constexpr int kPlaylistRows = 10000;
 constexpr int kRemovedRows = 5000;
 
+// The machine is never to be woken or kept awake by a benchmark.
+ClockCoreEnvironment coreIn(const QString& dir, RandomSource& random) {
+    ClockCoreEnvironment env;
+    env.dataDir = dir;
+    env.random = &random;
+    env.makeWakeTimer = [] { return std::make_unique<FakeWakeTimer>(); };
+    env.makeSleepInhibitor = [] { return std::make_unique<FakeSleepInhibitor>(); };
+    return env;
+}
+
 struct Window {
     QTemporaryDir dir;
     SeededRandom random{1};
-    Playlist playlist;
-    Player player{playlist, MediaPlayerFactory{}, random};
+    ClockCore core{coreIn(dir.path(), random)};
+    Playlist& playlist = core.playlist();
     std::unique_ptr<CPlayListDlg> dlg;
 
     explicit Window(bool shown) {
-        playlist.setDataDir(dir.path());
-        dlg = std::make_unique<CPlayListDlg>(playlist, player);
+        dlg = std::make_unique<CPlayListDlg>(core);
         if (shown) {
             dlg->show();
             QApplication::processEvents();

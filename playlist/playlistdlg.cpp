@@ -1,18 +1,13 @@
 #include "playlist/playlistdlg.h"
 
 #include "controls/dialogunits.h"
-#include "controls/listplace.h"
-
 #include "controls/skin.h"
 
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QResizeEvent>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -31,11 +26,11 @@ const QStringList& mediaFilters() {
 
 }  // namespace
 
-CPlayListDlg::CPlayListDlg(Playlist& playlist, Player& player, QWidget* parent)
-    : QDialog(parent),
-      m_playlist(playlist),
-      m_player(player),
-      m_btnClose(this),
+CPlayListDlg::CPlayListDlg(ClockCore& core, QWidget* parent)
+    : ListWindow(QStringLiteral("PlayListDlg"), QStringLiteral("Play List"),
+                 QStringLiteral("Hide the playlist"), parent),
+      m_core(core),
+      m_playlist(core.playlist()),
       m_btnAdd(QStringLiteral("+ Add"), this),
       m_btnRemove(QStringLiteral("- Remove"), this),
       m_btnPlay(QStringLiteral("Play"), this),
@@ -47,19 +42,9 @@ CPlayListDlg::CPlayListDlg(Playlist& playlist, Player& player, QWidget* parent)
 CPlayListDlg::~CPlayListDlg() = default;
 
 void CPlayListDlg::OnInitDialog() {
-    setObjectName(QStringLiteral("PlayListDlg"));
-    setWindowTitle(QStringLiteral("Play List"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    QFont layoutFont = font();
-    layoutFont.setPointSize(8);
-    setFont(layoutFont);
-    resize(kWidth, kHeight);
-    if (parentWidget()) {
-        placeBelow(*parentWidget());
-    }
     placeControls();
     connectCommands();
-    setColours(m_colours);
+    setColours(colours());
     if (m_playlist.count() > 0) {
         showList(true);
     }
@@ -68,39 +53,30 @@ void CPlayListDlg::OnInitDialog() {
 void CPlayListDlg::placeControls() {
     const int w = width();
     const int h = height();
-    m_btnClose.SetKind(CSysButton::Close);
-    m_btnClose.setGeometry(w - 16, 2, 14, 14);
     m_btnAdd.setGeometry(5, h - 30, 72, 20);
     m_btnRemove.setGeometry(82, h - 30, 72, 20);
     m_btnPlay.setGeometry(w - 77, h - 30, 72, 20);
     m_btnStop.setGeometry(w - 77, h - 30, 72, 20);
     // The window may be made while something plays.
-    m_btnPlay.setVisible(!m_player.showsPlaying());
-    m_btnStop.setVisible(m_player.showsPlaying());
-    m_btnClose.setObjectName(QStringLiteral("closeButton"));
+    m_btnPlay.setVisible(!player().showsPlaying());
+    m_btnStop.setVisible(player().showsPlaying());
     m_btnAdd.setObjectName(QStringLiteral("addButton"));
     m_btnRemove.setObjectName(QStringLiteral("removeButton"));
     m_btnPlay.setObjectName(QStringLiteral("playButton"));
     m_btnStop.setObjectName(QStringLiteral("stopButton"));
-    m_btnClose.setAccessibleDescription(QStringLiteral("Hide the playlist"));
     m_btnAdd.setAccessibleDescription(QStringLiteral("Add a music file or an M3U playlist"));
     m_btnRemove.setAccessibleDescription(QStringLiteral("Remove the selected tracks"));
 
     m_list.setObjectName(QStringLiteral("playList"));
     m_list.setAccessibleName(QStringLiteral("Playlist"));
     m_list.setModel(&m_playlist);
-    m_list.setPlayer(&m_player);
+    m_list.setPlayer(&player());
     m_list.setGeometry(duX(0), duY(14), duX(245), duY(99));
     m_list.hide();
-
-    m_caption = new QLabel(this);
-    m_caption->setPixmap(skinImage("caption_playlist"));
-    m_caption->setGeometry(duX(1), duY(1), 70, 15);
-    m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    addCaption("caption_playlist", 70);
 }
 
 void CPlayListDlg::connectCommands() {
-    connect(&m_btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(&m_btnAdd, &QAbstractButton::clicked, this, &CPlayListDlg::AddFromDialog);
     connect(&m_btnRemove, &QAbstractButton::clicked, this, &CPlayListDlg::RemoveSelected);
     connect(&m_btnPlay, &QAbstractButton::clicked, this, &CPlayListDlg::PlaySelected);
@@ -112,16 +88,10 @@ void CPlayListDlg::connectCommands() {
     connect(&m_list, &CImgList::removeRequested, this, &CPlayListDlg::RemoveSelected);
     connect(&m_list, &CImgList::addRequested, this, &CPlayListDlg::AddFromDialog);
     connect(&m_playlist, &Playlist::entriesRefused, this, &CPlayListDlg::showRefused);
-    connect(&m_list, &CImgList::shuffleToggled, this, [this] {
-        m_player.toggleShuffle();
-        Q_EMIT settingsToggled();
-    });
-    connect(&m_list, &CImgList::repeatToggled, this, [this] {
-        m_player.toggleLoop();
-        Q_EMIT settingsToggled();
-    });
+    connect(&m_list, &CImgList::shuffleToggled, &m_core, &ClockCore::toggleShuffle);
+    connect(&m_list, &CImgList::repeatToggled, &m_core, &ClockCore::toggleLoop);
 
-    connect(&m_player, &Player::playingChanged, this, [this](bool playing) {
+    connect(&player(), &Player::playingChanged, this, [this](bool playing) {
         m_btnPlay.setVisible(!playing);
         m_btnStop.setVisible(playing);
     });
@@ -138,26 +108,8 @@ void CPlayListDlg::showList(bool shown) {
     update();
 }
 
-void CPlayListDlg::applySettings(const Settings& settings) {
-    SetTransparency(settings.TRANS);
-    setColours(coloursOf(settings));
-}
-
-void CPlayListDlg::setColours(const Colours& colours) {
-    m_colours = colours;
+void CPlayListDlg::coloursChanged(const Colours& colours) {
     m_list.setWindowBackground(skinColor(colours.BK_R, colours.BK_G, colours.BK_B));
-    update();
-}
-
-void CPlayListDlg::SetTransparency(qint32 opacity) {
-    setWindowOpacity((opacity & 0xFF) / 255.0);
-}
-
-void CPlayListDlg::placeBelow(const QWidget& mainWindow) {
-    // The main window is frameless: its frame is its client area.
-    const QScreen* screen = mainWindow.screen();
-    setGeometry(listWindowPlace(mainWindow.frameGeometry(), mainWindow.width(), kHeight,
-                                screen ? screen->availableGeometry() : QRect()));
 }
 
 void CPlayListDlg::AddFromDialog() {
@@ -225,15 +177,7 @@ void CPlayListDlg::RemoveSelected() {
 void CPlayListDlg::PlaySelected() {
     // The focus row; a list nobody has clicked yet has it on its first row.
     const QModelIndex current = m_list.currentIndex();
-    m_player.PlaySelected(current.isValid() ? current.row() : (m_playlist.count() > 0 ? 0 : -1));
-}
-
-void CPlayListDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const Colours& c = m_colours;
-    paintPanel(painter, width(), height(), skinColor(c.BK_R, c.BK_G, c.BK_B),
-               skinColor(c.AC_R, c.AC_G, c.AC_B), skinColor(c.AC_R, c.AC_G, c.AC_B, 10),
-               skinColor(c.BK_R, c.BK_G, c.BK_B, 25));
+    m_core.playRow(current.isValid() ? current.row() : (m_playlist.count() > 0 ? 0 : -1));
 }
 
 void CPlayListDlg::keyPressEvent(QKeyEvent* event) {
@@ -245,9 +189,8 @@ void CPlayListDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CPlayListDlg::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    // The width follows the main window's, and the controls at the right edge follow it.
-    m_btnClose.move(width() - 16, 2);
+    ListWindow::resizeEvent(event);
+    // "Play" and "Stop" keep to the right edge as the close button does.
     m_btnPlay.move(width() - 77, height() - 30);
     m_btnStop.move(width() - 77, height() - 30);
 }

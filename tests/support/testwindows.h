@@ -3,8 +3,12 @@
 #include "alarms/alarmlistdlg.h"
 #include "app/clockdlg.h"
 #include "playlist/playlistdlg.h"
+#include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
+#include "support/fakewake.h"
+
+#include <QTemporaryDir>
 
 // The windows as the widget tests open them, each with the state it shows, which the
 // program's core holds for the real windows. The state is a base, so it is made before the
@@ -19,15 +23,31 @@ struct Core {
         : heldCore(ClockCoreEnvironment{dataDir, &clock, players.factory(), &random, {}, {}, {}}) {}
 };
 
-struct PlaylistState {
-    Playlist heldPlaylist;
-    Player heldPlayer;
-    PlaylistState(MediaPlayerFactory factory, RandomSource& random)
-        : heldPlayer(heldPlaylist, std::move(factory), random) {}
+// The core a list window is opened on alone: its files in a directory of its own, its clock
+// stopped at 12:34:56 UTC (a minute no test's alarm names, in any zone), fake wake-ups.
+struct ListCore {
+    QTemporaryDir heldDir;
+    FakeClock heldClock{1'796'992'496'000};
+    ClockCore heldCore;
+    ListCore(MediaPlayerFactory factory, RandomSource& random)
+        : heldCore(environment(heldDir.path(), heldClock, std::move(factory), random)) {}
+
+    static ClockCoreEnvironment environment(const QString& dir, const Clock& clock,
+                                            MediaPlayerFactory factory, RandomSource& random) {
+        ClockCoreEnvironment env;
+        env.dataDir = dir;
+        env.clock = &clock;
+        env.playerFactory = std::move(factory);
+        env.random = &random;
+        env.makeWakeTimer = [] { return std::make_unique<FakeWakeTimer>(); };
+        env.makeSleepInhibitor = [] { return std::make_unique<FakeSleepInhibitor>(); };
+        return env;
+    }
 };
 
-struct AlarmState {
-    AlarmListModel heldAlarms;
+struct AlarmCore {
+    FakePlayerFactory heldPlayers;
+    ScriptedRandom heldRandom{{0}};
 };
 
 }  // namespace testwindows
@@ -53,15 +73,17 @@ private:
     }
 };
 
-class TestPlayListWindow : private testwindows::PlaylistState, public CPlayListDlg {
+class TestPlayListWindow : private testwindows::ListCore, public CPlayListDlg {
 public:
     TestPlayListWindow(MediaPlayerFactory factory, RandomSource& random)
-        : PlaylistState(std::move(factory), random), CPlayListDlg(heldPlaylist, heldPlayer) {}
-    void setDataDir(const QString& dir) { heldPlaylist.setDataDir(dir); }
+        : ListCore(std::move(factory), random), CPlayListDlg(heldCore) {}
+    void setDataDir(const QString& dir) { heldCore.playlist().setDataDir(dir); }
 };
 
-class TestAlarmListWindow : private testwindows::AlarmState, public CAlarmListDlg {
+class TestAlarmListWindow : private testwindows::AlarmCore,
+                            private testwindows::ListCore,
+                            public CAlarmListDlg {
 public:
-    TestAlarmListWindow() : CAlarmListDlg(heldAlarms) {}
-    void setDataDir(const QString& dir) { heldAlarms.setDataDir(dir); }
+    TestAlarmListWindow() : ListCore(heldPlayers.factory(), heldRandom), CAlarmListDlg(heldCore) {}
+    void setDataDir(const QString& dir) { heldCore.alarms().setDataDir(dir); }
 };

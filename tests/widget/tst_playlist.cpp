@@ -139,8 +139,8 @@ private Q_SLOTS:
 
     void contextMenuSelectsAndShowsChecks() {
         auto dlg = open({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
-        dlg->player().setShuffle(1);
-        QSignalSpy toggled(dlg.get(), &CPlayListDlg::settingsToggled);
+        dlg->core().setShuffle(true);
+        QSignalSpy toggled(&dlg->core(), &ClockCore::playOrderChanged);
         CImgList& list = dlg->listBox();
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row(0));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, row(2));
