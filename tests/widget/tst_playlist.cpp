@@ -188,6 +188,10 @@ private Q_SLOTS:
         QCOMPARE(selected.first().row(), 1);
         QCOMPARE(dlg->player().shuffle(), 0);
         QCOMPARE(toggled.count(), 1);
+        // The flip is saved by the core, with no main window to do it.
+        QFile saved(dlg->core().settingsPath());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("SHUFFLE=0\r\n"));
     }
 
     void closeEscapeAndEnterHide() {
