@@ -2,9 +2,12 @@
 
 #include "alarms/alarmlistdlg.h"
 #include "app/clockdlg.h"
+#include "app/composition.h"
+#include "app/desktopshell.h"
 #include "playlist/playlistdlg.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
+#include "support/fakewake.h"
 
 // The windows as the widget tests open them, each with the state it shows, which the
 // program's core holds for the real windows. The state is a base, so it is made before the
@@ -12,11 +15,30 @@
 
 namespace testwindows {
 
+// Every service a fake, or none: no window test wakes the machine, takes a lock on the
+// system bus, posts to the desktop or changes the volume of a real output.
+inline ClockServices services(const QString& dataDir, const Clock& clock,
+                              FakePlayerFactory& players, RandomSource& random, FakeTray*& tray,
+                              bool trayAvailable) {
+    ClockServices made;
+    made.dataDir = dataDir;
+    made.clock = &clock;
+    made.playerFactory = players.factory();
+    made.random = &random;
+    made.makeWakeTimer = [] { return std::make_unique<FakeWakeTimer>(); };
+    made.makeSleepInhibitor = [] { return std::make_unique<FakeSleepInhibitor>(); };
+    made.makeTray = [&tray, trayAvailable] {
+        auto fake = std::make_unique<FakeTray>(trayAvailable);
+        tray = fake.get();
+        return fake;
+    };
+    return made;
+}
+
 struct Core {
+    ClockServices heldServices;
     ClockCore heldCore;
-    Core(const QString& dataDir, const Clock& clock, FakePlayerFactory& players,
-         RandomSource& random)
-        : heldCore(ClockCoreEnvironment{dataDir, &clock, players.factory(), &random, {}, {}, {}}) {}
+    Core(ClockServices services) : heldServices(std::move(services)), heldCore(heldServices) {}
 };
 
 struct PlaylistState {
@@ -32,25 +54,22 @@ struct AlarmState {
 
 }  // namespace testwindows
 
-// The main window on the test's clock, players, random source and tray; `tray` points at the
-// fake tray once the window has made it.
+// The main window on the test's clock, players, random source and tray, with the desktop
+// shell beside it as the program has it; `tray` points at the fake tray once the shell has
+// made it.
 class TestClockWindow : private testwindows::Core, public CClockDlg {
 public:
     TestClockWindow(const QString& dataDir, const Clock& clock, FakePlayerFactory& players,
                     RandomSource& random, FakeTray*& tray, bool trayAvailable = true)
-        : Core(dataDir, clock, players, random),
-          CClockDlg(heldCore, environment(tray, trayAvailable)) {}
+        : Core(testwindows::services(dataDir, clock, players, random, tray, trayAvailable)),
+          CClockDlg(heldCore),
+          m_shell(heldCore, heldServices) {
+        connectShell(m_shell, *this);
+    }
+    DesktopShell& shell() { return m_shell; }
 
 private:
-    static ClockDlgEnvironment environment(FakeTray*& tray, bool trayAvailable) {
-        ClockDlgEnvironment env;
-        env.makeTray = [&tray, trayAvailable] {
-            auto made = std::make_unique<FakeTray>(trayAvailable);
-            tray = made.get();
-            return made;
-        };
-        return env;
-    }
+    DesktopShell m_shell;
 };
 
 class TestPlayListWindow : private testwindows::PlaylistState, public CPlayListDlg {

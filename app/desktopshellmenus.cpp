@@ -1,23 +1,15 @@
-// The main window's part in the desktop session: starting hidden, the commands a later start
-// in the same data directory passes on, start at login and the icon's menu.
-#include "app/clockdlg.h"
-#include "app/desktopsession.h"
-#include "app/mediasession.h"
+// The shell's commands: those a later start in the same data directory passes on, start at
+// login, and the menus of the icon and of the window.
+#include "app/clockcore.h"
+#include "app/desktopshell.h"
 #include "platform/autostart.h"
+#include "platform/trayicon.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 
-void CClockDlg::startHidden() {
-    if (!m_tray->isAvailable()) {
-        minimiseForWantOfTray();
-        return;
-    }
-    m_tray->add();
-}
-
-QString CClockDlg::onInstanceCommand(const QString& command) {
+QString DesktopShell::onInstanceCommand(const QString& command) {
     if (command == QLatin1String("show")) {
         restoreFromTray();
         return QStringLiteral("ok");
@@ -53,44 +45,24 @@ QStringList loginCommand(const QString& dataDir) {
 
 }  // namespace
 
-void CClockDlg::addDesktopActions(QMenu& menu) {
+void DesktopShell::addDesktopActions(QMenu& menu) {
     // Read from the disk each time, so the menu tells what will happen at the next login.
     QAction* login = menu.addAction(QStringLiteral("Start at Login"));
     login->setCheckable(true);
     login->setChecked(Autostart().isEnabled());
-    connect(login, &QAction::toggled, this, &CClockDlg::setStartAtLogin);
+    connect(login, &QAction::toggled, this, &DesktopShell::setStartAtLogin);
     QAction* unmute = menu.addAction(QStringLiteral("Unmute for Alarms"));
     unmute->setCheckable(true);
-    unmute->setChecked(m_desktop->unmuteForAlarms());
-    connect(unmute, &QAction::toggled, m_desktop.get(), &DesktopSession::setUnmuteForAlarms);
-    connect(unmute, &QAction::toggled, this, [this] { m_tray->refreshMenu(); });
+    unmute->setChecked(m_core.unmuteForAlarms());
+    connect(unmute, &QAction::toggled, &m_core, &ClockCore::setUnmuteForAlarms);
 }
 
-void CClockDlg::makeDesktopSession() {
-    m_desktop = std::make_unique<DesktopSession>(
-        m_core.ticker(), m_core.dataDir(), m_env.makeNotifier ? m_env.makeNotifier() : nullptr);
-    connect(m_desktop.get(), &DesktopSession::settingsSaveFailed, this,
-            saveFailureShower("settings"));
-}
-
-void CClockDlg::makeMediaSession() {
-    if (!m_env.makeMediaControls) {
-        return;
-    }
-    m_mediaControls = m_env.makeMediaControls();
-    m_media = std::make_unique<MediaSession>(m_core.ticker(), m_core.player(), m_core.playlist(),
-                                             *m_mediaControls);
-    connect(m_media.get(), &MediaSession::raiseRequested, this, &CClockDlg::restoreFromTray);
-    connect(m_media.get(), &MediaSession::playOrderSet, &m_core, &ClockCore::saveSettings);
-    connect(&m_core, &ClockCore::settingsChanged, m_media.get(), &MediaSession::playOrderChanged);
-}
-
-void CClockDlg::setStartAtLogin(bool on) {
+void DesktopShell::setStartAtLogin(bool on) {
     Autostart().setEnabled(on, loginCommand(m_core.dataDir()), m_core.dataDir());
     m_tray->refreshMenu();
 }
 
-void CClockDlg::makeTrayMenu() {
+void DesktopShell::makeTrayMenu() {
     const auto ringing = [this] { return m_core.ticker().isRinging(); };
     const auto startsAtLogin = [] { return Autostart().isEnabled(); };
     m_tray->setMenu({
@@ -103,13 +75,10 @@ void CClockDlg::makeTrayMenu() {
          {},
          startsAtLogin},
         {QStringLiteral("Unmute for Alarms"),
-         [this] {
-             m_desktop->setUnmuteForAlarms(!m_desktop->unmuteForAlarms());
-             m_tray->refreshMenu();
-         },
+         [this] { m_core.setUnmuteForAlarms(!m_core.unmuteForAlarms()); },
          {},
-         [this] { return m_desktop->unmuteForAlarms(); }},
+         [this] { return m_core.unmuteForAlarms(); }},
         {},
-        {QStringLiteral("Quit"), [this] { accept(); }, {}, {}},
+        {QStringLiteral("Quit"), [this] { Q_EMIT quitRequested(); }, {}, {}},
     });
 }
