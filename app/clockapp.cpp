@@ -2,6 +2,8 @@
 
 #include "app/clockdlg.h"
 #include "app/commandline.h"
+#include "app/composition.h"
+#include "app/desktopshell.h"
 #include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
 
@@ -27,23 +29,18 @@ CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instance) {
-    ClockDlgEnvironment environment;
-    environment.makeNotifier = [] {
-        return makeDesktopNotifier(QStringLiteral("Tivora"),
-                                   QStringLiteral("org.tivora_clock.Tivora"));
-    };
-    environment.makeMediaControls = [] {
-        return makeMprisControls(QStringLiteral("tivora"),
-                                 QStringLiteral("org.tivora_clock.Tivora"));
-    };
-    ClockCoreEnvironment coreEnvironment;
-    coreEnvironment.makeSoundServer = [] { return makePulseSoundServer(); };
-    ClockCore core(std::move(coreEnvironment));
-    CClockDlg dlg(core, std::move(environment));
+    // The one place the program is put together: the core on the machine's own services, the
+    // main window over it, and the desktop shell beside it.
+    const ClockServices services = programServices();
+    ClockCore core(services);
+    CClockDlg dlg(core);
+    DesktopShell shell(core, services);
+    connectShell(shell, dlg);
     // Later starts in this directory are answered once the loop runs, after the window is
     // on its way: a sender keeps trying while the owner starts.
-    QTimer::singleShot(0, this, [&instance, &dlg] {
-        instance.listen([&dlg](const QString& command) { return dlg.onInstanceCommand(command); });
+    QTimer::singleShot(0, this, [&instance, &shell] {
+        instance.listen(
+            [&shell](const QString& command) { return shell.onInstanceCommand(command); });
     });
     // Not exec(): a modal loop ends whenever the dialog is hidden, and "Min" hides it to the
     // notification area. Only the dialog's own end (x, Escape, Enter, Close) ends the program.
@@ -53,7 +50,7 @@ int CClockApp::InitInstance(const StartRequest& request, SingleInstance& instanc
     QuitSignals quitSignals;
     connect(&quitSignals, &QuitSignals::quitRequested, &dlg, &QDialog::accept);
     if (request.hidden) {
-        dlg.startHidden();
+        shell.startHidden();
     } else {
         dlg.show();
     }

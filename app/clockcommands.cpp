@@ -1,7 +1,6 @@
 // The main window's commands: the list windows, minimising and the notification area, the
 // about window, the options, dragging, and the keys that end the program.
 #include "app/clockdlg.h"
-#include "app/mediasession.h"
 #include "app/savefailure.h"
 #include "options/optionsdlg.h"
 #include "platform/startstate.h"
@@ -29,11 +28,6 @@ void CClockDlg::connectCommands() {
 void CClockDlg::connectCore() {
     connect(&m_core, &ClockCore::settingsChanged, this, &CClockDlg::applySettings);
     connect(&m_core, &ClockCore::ticked, this, &CClockDlg::onTick);
-    connect(&m_core, &ClockCore::playOrderChanged, this, [this] {
-        if (m_media) {
-            m_media->playOrderChanged();
-        }
-    });
 
     const Player* player = &std::as_const(m_core).player();
     connect(player, &Player::titleChanged, &m_wndTitle, &CTitle::SetText);
@@ -44,23 +38,12 @@ void CClockDlg::connectCore() {
     connect(player, &Player::stopped, this, &CClockDlg::UpdatePosition);
 
     const AlarmTicker* ticker = &std::as_const(m_core).ticker();
-    connect(ticker, &AlarmTicker::alarmFiring, this, [this] {
-        // A window minimised for want of a notification area is as out of reach as a hidden
-        // one where no task bar shows it.
-        if (!isVisible() || m_minimisedForWantOfTray) {
-            restoreFromTray();
-        }
-    });
     connect(ticker, &AlarmTicker::ringingStarted, this,
             [this](int, const QString& time, const QString&) {
                 showRinging(true);
-                m_tray->refreshMenu();
                 announceAlarm(time);
             });
-    connect(ticker, &AlarmTicker::ringingEnded, this, [this] {
-        showRinging(false);
-        m_tray->refreshMenu();
-    });
+    connect(ticker, &AlarmTicker::ringingEnded, this, [this] { showRinging(false); });
     connect(ticker, &AlarmTicker::playbackEnded, this, [this] {
         m_wndTitle.SetText(QString());
         UpdatePosition();
@@ -196,22 +179,10 @@ void CClockDlg::onMin() {
         showMinimized();
         return;
     }
-    // Without a notification area a hidden window could not be brought back: minimise.
-    if (!m_tray->isAvailable()) {
-        minimiseForWantOfTray();
-        return;
-    }
-    hideToTray();
-}
-
-void CClockDlg::minimiseForWantOfTray() {
-    m_minimisedForWantOfTray = true;
-    showMinimized();
+    Q_EMIT trayRequested();
 }
 
 void CClockDlg::hideToTray() {
-    m_minimisedForWantOfTray = false;
-    m_tray->add();
     // A minimised window hid its list windows, and remembers them, as it went.
     if (!isMinimized()) {
         rememberListWindows();
@@ -219,18 +190,7 @@ void CClockDlg::hideToTray() {
     hide();
 }
 
-void CClockDlg::onTrayChange(TrayChange change) {
-    if (change == TrayChange::Appeared && m_minimisedForWantOfTray && m_tray->isAvailable()) {
-        hideToTray();
-    } else if (change == TrayChange::Lost && m_tray->isShown()) {
-        // The panel ended or restarts: nothing shows the icon, so the windows come back.
-        restoreFromTray();
-    }
-}
-
-void CClockDlg::restoreFromTray() {
-    m_minimisedForWantOfTray = false;
-    m_tray->remove();
+void CClockDlg::restore() {
     // A minimised window without a task bar is lost.
     clearMinimised(*this);
     showNormal();
@@ -248,8 +208,10 @@ void CClockDlg::changeEvent(QEvent* event) {
         if (isMinimized() && !wasMinimised) {
             rememberListWindows();
         } else if (!isMinimized() && wasMinimised) {
-            m_minimisedForWantOfTray = false;
             showRememberedListWindows();
+        }
+        if (isMinimized() != wasMinimised) {
+            Q_EMIT minimisedChanged(isMinimized());
         }
     }
     QDialog::changeEvent(event);
@@ -321,7 +283,7 @@ void CClockDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("&About Tivora v2..."), this, &CClockDlg::onAbout);
     menu.addSeparator();
-    addDesktopActions(menu);
+    Q_EMIT desktopMenuWanted(menu);
     menu.addSeparator();
     menu.addAction(QStringLiteral("&Close"), this, &QDialog::reject);
     menu.exec(event->globalPos());

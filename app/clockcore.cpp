@@ -1,15 +1,13 @@
 #include "app/clockcore.h"
 
 #include "platform/datafile.h"
-#include "platform/logindinhibitor.h"
-#include "platform/playermodule.h"
-#include "platform/timerfdwaketimer.h"
+#include "platform/nullservices.h"
 
 #include <QDir>
 
 namespace {
 
-const Clock* clockOf(const ClockCoreEnvironment& env, std::unique_ptr<Clock>& own) {
+const Clock* clockOf(const ClockServices& env, std::unique_ptr<Clock>& own) {
     if (env.clock) {
         return env.clock;
     }
@@ -17,7 +15,7 @@ const Clock* clockOf(const ClockCoreEnvironment& env, std::unique_ptr<Clock>& ow
     return own.get();
 }
 
-RandomSource* randomOf(const ClockCoreEnvironment& env, const Clock& clock,
+RandomSource* randomOf(const ClockServices& env, const Clock& clock,
                        std::unique_ptr<RandomSource>& own) {
     if (env.random) {
         return env.random;
@@ -26,47 +24,56 @@ RandomSource* randomOf(const ClockCoreEnvironment& env, const Clock& clock,
     return own.get();
 }
 
-QString dataDirOf(const ClockCoreEnvironment& env) {
+QString dataDirOf(const ClockServices& env) {
     const QString dir = env.dataDir.isEmpty() ? QDir::currentPath() : env.dataDir;
     // A working directory that has been removed has no path. Staying in it keeps every file
     // name relative to it, where nothing can be opened, instead of "/orvik.con".
     return dir.isEmpty() ? QStringLiteral(".") : dir;
 }
 
-MediaPlayerFactory factoryOf(const ClockCoreEnvironment& env) {
-    return env.playerFactory ? env.playerFactory : playerModuleFactory();
+MediaPlayerFactory factoryOf(const ClockServices& env) {
+    if (env.playerFactory) {
+        return env.playerFactory;
+    }
+    return [](const QString&) { return std::unique_ptr<MediaPlayer>(); };
+}
+
+template <class Service, class Null>
+std::unique_ptr<Service> make(const std::function<std::unique_ptr<Service>()>& maker) {
+    std::unique_ptr<Service> made = maker ? maker() : nullptr;
+    return made ? std::move(made) : std::make_unique<Null>();
 }
 
 }  // namespace
 
-ClockCore::ClockCore(ClockCoreEnvironment environment, QObject* parent)
+ClockCore::ClockCore(ClockServices services, QObject* parent)
     : QObject(parent),
-      m_env(std::move(environment)),
-      m_clock(clockOf(m_env, m_ownClock)),
-      m_random(randomOf(m_env, *m_clock, m_ownRandom)),
-      m_dataDir(dataDirOf(m_env)),
-      m_player(m_playlist, factoryOf(m_env), *m_random),
+      m_services(std::move(services)),
+      m_clock(clockOf(m_services, m_ownClock)),
+      m_random(randomOf(m_services, *m_clock, m_ownRandom)),
+      m_dataDir(dataDirOf(m_services)),
+      m_player(m_playlist, factoryOf(m_services), *m_random),
       m_timer(*m_clock) {
     m_playlist.setDataDir(m_dataDir);
     m_alarms.setDataDir(m_dataDir);
-    m_ticker =
-        std::make_unique<AlarmTicker>(*m_clock, m_alarms, m_playlist, m_player, factoryOf(m_env));
+    m_ticker = std::make_unique<AlarmTicker>(*m_clock, m_alarms, m_playlist, m_player,
+                                             factoryOf(m_services));
     m_ticker->setDataDir(m_dataDir);
-    if (m_env.makeSoundServer) {
-        m_soundServer = m_env.makeSoundServer();
+    if (m_services.makeSoundServer) {
+        m_soundServer = m_services.makeSoundServer();
         m_ticker->sound().setSoundServer(m_soundServer.get());
     }
     connect(&m_timer, &TickTimer::tick, m_ticker.get(), &AlarmTicker::tick);
     connect(&m_timer, &TickTimer::tick, this, &ClockCore::ticked);
 
     loadSettings();
+    m_desktopSettings = DesktopSettings::load(desktopSettingsPath());
+    m_ticker->sound().setUnmuteForAlarms(m_desktopSettings.unmuteForAlarms);
     m_playlist.ReadPlaylistFile();
     m_alarms.ReadAlarmFile();
 
-    m_wakeTimer =
-        m_env.makeWakeTimer ? m_env.makeWakeTimer() : std::make_unique<TimerfdWakeTimer>();
-    m_sleepInhibitor =
-        m_env.makeSleepInhibitor ? m_env.makeSleepInhibitor() : makeLogindInhibitor();
+    m_wakeTimer = make<WakeTimer, NullWakeTimer>(m_services.makeWakeTimer);
+    m_sleepInhibitor = make<SleepInhibitor, NullSleepInhibitor>(m_services.makeSleepInhibitor);
     m_wakeGuard =
         std::make_unique<WakeGuard>(*m_clock, m_alarms, *m_ticker, *m_wakeTimer, *m_sleepInhibitor);
     m_timer.start();
@@ -150,6 +157,28 @@ void ClockCore::playRow(int row) {
     m_player.PlaySelected(row);
 }
 
+void ClockCore::skipTrack() {
+    m_player.SkipTrack();
+}
+
 void ClockCore::stopPlayback() {
     m_player.StopPlayback();
+}
+
+QString ClockCore::desktopSettingsPath() const {
+    return m_dataDir + QLatin1Char('/') + QLatin1String(DesktopSettings::kFileName);
+}
+
+void ClockCore::setUnmuteForAlarms(bool on) {
+    const bool changed = on != m_desktopSettings.unmuteForAlarms;
+    m_desktopSettings.unmuteForAlarms = on;
+    m_ticker->sound().setUnmuteForAlarms(on);
+    const SaveResult saved = m_desktopSettings.save(desktopSettingsPath());
+    if (!saved) {
+        warnSaveFailed(desktopSettingsPath(), saved);
+        Q_EMIT settingsSaveFailed(saved.reason);
+    }
+    if (changed) {
+        Q_EMIT unmuteForAlarmsChanged(on);
+    }
 }

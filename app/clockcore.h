@@ -2,14 +2,10 @@
 
 #include "alarms/alarmlistmodel.h"
 #include "app/alarmticker.h"
+#include "app/clockservices.h"
+#include "app/desktopsettings.h"
 #include "app/ticktimer.h"
 #include "app/wakeguard.h"
-#include "platform/clock.h"
-#include "platform/mediaplayer.h"
-#include "platform/randomsource.h"
-#include "platform/sleepinhibitor.h"
-#include "platform/soundserver.h"
-#include "platform/waketimer.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"
 #include "settings/settings.h"
@@ -17,21 +13,7 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
-
-// What the clock runs on. Tests give it a fixed clock, fake players and a directory of their
-// own; unset members get the real ones, but for the sound server, which only the program
-// itself is given: a test never changes the volume of a real output.
-struct ClockCoreEnvironment {
-    QString dataDir;  // unset: the working directory
-    const Clock* clock = nullptr;
-    MediaPlayerFactory playerFactory;
-    RandomSource* random = nullptr;
-    std::function<std::unique_ptr<WakeTimer>()> makeWakeTimer;
-    std::function<std::unique_ptr<SleepInhibitor>()> makeSleepInhibitor;
-    std::function<std::unique_ptr<SoundServer>()> makeSoundServer;
-};
 
 // The clock's state for the program's whole life: the settings, the alarms, the playlist and
 // its player, the one-second tick with the alarm ticker, and the guard that keeps the machine
@@ -40,7 +22,7 @@ struct ClockCoreEnvironment {
 class ClockCore : public QObject {
     Q_OBJECT
 public:
-    explicit ClockCore(ClockCoreEnvironment environment = {}, QObject* parent = nullptr);
+    explicit ClockCore(ClockServices services = {}, QObject* parent = nullptr);
     ~ClockCore() override;
 
     const QString& dataDir() const { return m_dataDir; }
@@ -83,7 +65,15 @@ public:
     // The user's choice of a playlist row (-1: none, nothing plays); shuffle starts a new
     // cycle over the other rows.
     void playRow(int row);
+    // The next track of the playing playlist, as when a track ends.
+    void skipTrack();
     void stopPlayback();
+
+    // "Unmute for Alarms", kept in tivora.con: the ringing sound unmutes a silenced output.
+    bool unmuteForAlarms() const { return m_desktopSettings.unmuteForAlarms; }
+    // Saves the choice, with settingsSaveFailed() when it could not be written (it then
+    // holds until the program ends), and tells of it through unmuteForAlarmsChanged().
+    void setUnmuteForAlarms(bool on);
 
     // What the windows observe. The two lists are also the item models their windows edit.
     const AlarmListModel& alarms() const { return m_alarms; }
@@ -106,13 +96,15 @@ Q_SIGNALS:
     void settingsSaveFailed(const QString& reason);
     // Shuffle or Repeat was set through the commands, saved or not.
     void playOrderChanged();
+    void unmuteForAlarmsChanged(bool on);
 
 private:
     void loadSettings();
+    QString desktopSettingsPath() const;
     // Hands LOOP and SHUFFLE to the player and clears them from `record`.
     void takePlayOrder(Settings& record);
 
-    ClockCoreEnvironment m_env;
+    ClockServices m_services;
     std::unique_ptr<Clock> m_ownClock;
     std::unique_ptr<RandomSource> m_ownRandom;
     const Clock* m_clock;
@@ -120,6 +112,7 @@ private:
     QString m_dataDir;
     Settings m_settings;  // LOOP and SHUFFLE always 0: the player holds them
     bool m_transparencyChosen = false;
+    DesktopSettings m_desktopSettings;
     Playlist m_playlist;
     Player m_player;
     AlarmListModel m_alarms;

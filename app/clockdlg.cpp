@@ -1,7 +1,5 @@
 #include "app/clockdlg.h"
 
-#include "app/desktopsession.h"
-#include "app/mediasession.h"
 #include "app/timetexts.h"
 #include "controls/accessibletext.h"
 #include "controls/skin.h"
@@ -21,10 +19,9 @@ constexpr int kWidth = 369;  // 246 x 89 dialog units
 constexpr int kHeight = 145;
 }  // namespace
 
-CClockDlg::CClockDlg(ClockCore& core, ClockDlgEnvironment environment, QWidget* parent)
+CClockDlg::CClockDlg(ClockCore& core, QWidget* parent)
     : QDialog(parent),
       m_core(core),
-      m_env(std::move(environment)),
       m_btnClose(this),
       m_btnMin(this),
       m_btnHelp(this),
@@ -35,10 +32,7 @@ CClockDlg::CClockDlg(ClockCore& core, ClockDlgEnvironment environment, QWidget* 
       m_btnSnooze(QStringLiteral("Snooze"), this),
       m_wndTitle(this),
       m_wndPosTime(this),
-      m_clockText(this),
-      m_tray(m_env.makeTray
-                 ? m_env.makeTray()
-                 : makeSystemTrayIcon(QIcon(skinImage("icon")), QStringLiteral("Tivora v2"))) {
+      m_clockText(this) {
     OnInitDialog();
 }
 
@@ -63,16 +57,12 @@ void CClockDlg::OnInitDialog() {
     UpdatePosition();
     connectCommands();
     connectCore();
-    m_tray->setActivationHandler([this] { restoreFromTray(); });
-    m_tray->setChangeHandler([this](TrayChange change) { onTrayChange(change); });
-    makeDesktopSession();
-    makeMediaSession();
-    makeTrayMenu();
     update();
 }
 
 void CClockDlg::setVisible(bool visible) {
     QDialog::setVisible(visible);
+    Q_EMIT shownChanged(isVisible());
     if (visible && !m_fontsMade) {
         // Looking the fonts up and measuring them takes milliseconds, and so does the window
         // manager's mapping of the window: let it map while they are made. Nothing is drawn

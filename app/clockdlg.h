@@ -5,9 +5,6 @@
 #include "app/clockcore.h"
 #include "controls/orvbutton.h"
 #include "controls/sysbutton.h"
-#include "platform/mediacontrols.h"
-#include "platform/notifier.h"
-#include "platform/trayicon.h"
 #include "playlist/playlistdlg.h"
 #include "playlist/postime.h"
 #include "playlist/title.h"
@@ -17,30 +14,19 @@
 #include <QFont>
 #include <QPoint>
 
-class DesktopSession;
-class MediaSession;
 class QMenu;
 
 #include <functional>
 #include <memory>
 
-// What the windows need from the desktop, so tests can give them a fake tray. An unset tray
-// is the real one; unlike it, an unset notifier or set of media controls means none: a test
-// never posts to the desktop or takes a name on its bus.
-struct ClockDlgEnvironment {
-    std::function<std::unique_ptr<TrayIcon>()> makeTray;
-    std::function<std::unique_ptr<Notifier>()> makeNotifier;
-    std::function<std::unique_ptr<MediaControls>()> makeMediaControls;
-};
-
 // The main window: the clock face and the command buttons, and the owner of the list windows,
 // the about window and the title and position displays. It shows what `core` holds and
-// forwards the user's commands to it.
+// forwards the user's commands to it; the desktop shell, told by its signals, decides where it
+// goes when it leaves the screen.
 class CClockDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CClockDlg(ClockCore& core, ClockDlgEnvironment environment = {},
-                       QWidget* parent = nullptr);
+    explicit CClockDlg(ClockCore& core, QWidget* parent = nullptr);
     ~CClockDlg() override;
 
     ClockCore& core() { return m_core; }
@@ -52,18 +38,10 @@ public:
     void onMin();
     void onAbout();
     void onOptions();
-    // Brings the windows back from the notification area, as a click on its icon does.
-    void restoreFromTray();
-    // A start at login: in the notification area, or minimised where there is none.
-    void startHidden();
-    // A command from a later start in the same data directory; returns the reply.
-    QString onInstanceCommand(const QString& command);
-    // The items of the desktop session in a menu: "Start at Login".
-    void addDesktopActions(QMenu& menu);
-    void setStartAtLogin(bool on);
-    void makeTrayMenu();
-    void makeDesktopSession();
-    void makeMediaSession();
+    // Out of sight with the list windows, which come back with it.
+    void hideToTray();
+    // Back in the normal state and in front, with the list windows it went with.
+    void restore();
     void UpdatePosition();
 
     COrvButton& playListButton() { return m_btnPlayList; }
@@ -80,13 +58,19 @@ public:
     // Made when first asked for: most runs never show it.
     CAboutExDlg& aboutWindow();
     CPosTime& positionWindow() { return m_wndPosTime; }
-    DesktopSession& desktop() { return *m_desktop; }
-    TrayIcon& tray() { return *m_tray; }
 
     // The band that drags the window: x 0..W-32 and y 0..19, both ends included.
     bool inDragZone(const QPoint& pos) const;
     // The fonts are made when the window is first shown (see the definition).
     void setVisible(bool visible) override;
+
+Q_SIGNALS:
+    // "Min" where the options send the window to the notification area.
+    void trayRequested();
+    void shownChanged(bool shown);
+    void minimisedChanged(bool minimised);
+    // The window's menu is being made: the shell's items go between About and Close.
+    void desktopMenuWanted(QMenu& menu);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -121,9 +105,6 @@ private:
     void showRinging(bool ringing);
     // Tells a screen reader that an alarm rings and puts the keyboard on "Stop Alarm".
     void announceAlarm(const QString& time);
-    void hideToTray();
-    void minimiseForWantOfTray();
-    void onTrayChange(TrayChange change);
     void rememberListWindows();
     void showRememberedListWindows();
     void onTick();
@@ -132,7 +113,6 @@ private:
     FaceTexts faceTextsNow() const;
 
     ClockCore& m_core;
-    ClockDlgEnvironment m_env;
 
     QFont m_fontClock;
     QFont m_hStatusFont;
@@ -154,17 +134,10 @@ private:
     CPosTime m_wndPosTime;
     // Paints nothing: the face's texts as one text for screen readers.
     QWidget m_clockText;
-    std::unique_ptr<TrayIcon> m_tray;
-    std::unique_ptr<DesktopSession> m_desktop;
-    std::unique_ptr<MediaControls> m_mediaControls;
-    std::unique_ptr<MediaSession> m_media;
 
     Colours m_colours;
     bool m_bPlayListShown = false;
     bool m_bAlarmListShown = false;
-    // Minimised in place of hidden, as there was no notification area: the window goes to the
-    // area when one comes, and an alarm brings it back as it would from there.
-    bool m_minimisedForWantOfTray = false;
 
     // A drag by hand where the window manager cannot move the window itself.
     bool m_manualDrag = false;

@@ -1,30 +1,29 @@
 #include "app/mediasession.h"
 
-#include "app/alarmticker.h"
-#include "playlist/player.h"
-#include "playlist/playlist.h"
+#include "app/clockcore.h"
 
-MediaSession::MediaSession(AlarmTicker& ticker, Player& player, Playlist& playlist,
-                           MediaControls& controls, QObject* parent)
-    : QObject(parent),
-      m_ticker(ticker),
-      m_player(player),
-      m_playlist(playlist),
-      m_controls(controls) {
-    connect(&m_ticker, &AlarmTicker::ringingStarted, this,
+MediaSession::MediaSession(ClockCore& core, MediaControls& controls, QObject* parent)
+    : QObject(parent), m_core(core), m_controls(controls) {
+    const AlarmTicker* ticker = &std::as_const(m_core).ticker();
+    connect(ticker, &AlarmTicker::ringingStarted, this,
             [this](int, const QString& time, const QString&) { onRingingStarted(time); });
-    connect(&m_ticker, &AlarmTicker::ringingEnded, this, &MediaSession::onRingingEnded);
-    connect(&m_ticker, &AlarmTicker::fallbackStarted, this, [this](const QString& title) {
+    connect(ticker, &AlarmTicker::ringingEnded, this, &MediaSession::onRingingEnded);
+    connect(ticker, &AlarmTicker::fallbackStarted, this, [this](const QString& title) {
         m_fallbackTitle = title;
         update();
     });
-    connect(&m_player, &Player::titleChanged, this, &MediaSession::update);
-    connect(&m_player, &Player::playingChanged, this, &MediaSession::update);
-    connect(&m_player, &Player::stopped, this, &MediaSession::update);
+    const Player* player = &std::as_const(m_core).player();
+    connect(player, &Player::titleChanged, this, &MediaSession::update);
+    connect(player, &Player::playingChanged, this, &MediaSession::update);
+    connect(player, &Player::stopped, this, &MediaSession::update);
     // Whether there is anything to play.
-    connect(&m_playlist, &QAbstractItemModel::rowsInserted, this, &MediaSession::update);
-    connect(&m_playlist, &QAbstractItemModel::rowsRemoved, this, &MediaSession::update);
-    connect(&m_playlist, &QAbstractItemModel::modelReset, this, &MediaSession::update);
+    const Playlist* playlist = &std::as_const(m_core).playlist();
+    connect(playlist, &QAbstractItemModel::rowsInserted, this, &MediaSession::update);
+    connect(playlist, &QAbstractItemModel::rowsRemoved, this, &MediaSession::update);
+    connect(playlist, &QAbstractItemModel::modelReset, this, &MediaSession::update);
+    // Shuffle or Repeat changed here or elsewhere (the playlist's menu, the options).
+    connect(&m_core, &ClockCore::playOrderChanged, this, &MediaSession::update);
+    connect(&m_core, &ClockCore::settingsChanged, this, &MediaSession::update);
     connect(&m_controls, &MediaControls::stopRequested, this, &MediaSession::onStop);
     connect(&m_controls, &MediaControls::pauseRequested, this, &MediaSession::onStop);
     connect(&m_controls, &MediaControls::playPauseRequested, this, &MediaSession::onPlayPause);
@@ -50,36 +49,37 @@ void MediaSession::onRingingEnded() {
 }
 
 void MediaSession::update() {
+    const Player& player = std::as_const(m_core).player();
     MediaControlsState state;
-    state.shuffle = m_player.shuffle() != 0;
-    state.loop = m_player.loop() != 0;
+    state.shuffle = player.shuffle() != 0;
+    state.loop = player.loop() != 0;
     if (m_ringing) {
         state.status = MediaControlsState::Status::Playing;
-        state.title = m_fallbackTitle.isEmpty() ? m_player.currentTitle() : m_fallbackTitle;
+        state.title = m_fallbackTitle.isEmpty() ? player.currentTitle() : m_fallbackTitle;
         state.artists = {QStringLiteral("Alarm ") + m_alarmTime};
-        state.track = m_fallbackTitle.isEmpty() ? m_player.currentIndex() : -1;
+        state.track = m_fallbackTitle.isEmpty() ? player.currentIndex() : -1;
         state.canPause = state.canGoNext = true;
-    } else if (m_player.isPlaying()) {
+    } else if (player.isPlaying()) {
         state.status = MediaControlsState::Status::Playing;
-        state.title = m_player.currentTitle();
-        state.track = m_player.currentIndex();
+        state.title = player.currentTitle();
+        state.track = player.currentIndex();
         state.canPause = state.canGoNext = true;
     } else {
-        state.canPlay = m_playlist.count() > 0;
+        state.canPlay = m_core.playlist().count() > 0;
     }
     m_controls.show(state);
 }
 
 void MediaSession::onStop() {
     if (m_ringing) {
-        m_ticker.StopAlarm();
+        m_core.stopAlarm();
     } else {
-        m_player.StopPlayback();
+        m_core.stopPlayback();
     }
 }
 
 void MediaSession::onPlayPause() {
-    if (m_ringing || m_player.isPlaying()) {
+    if (m_ringing || m_core.player().isPlaying()) {
         onStop();
     } else {
         onPlay();
@@ -88,29 +88,25 @@ void MediaSession::onPlayPause() {
 
 void MediaSession::onPlay() {
     // The playlist window's Play without a row chosen: where the playlist last was.
-    if (m_ringing || m_player.isPlaying()) {
+    if (m_ringing || m_core.player().isPlaying()) {
         return;
     }
-    const int row = m_player.currentIndex();
-    m_player.PlaySelected(row >= 0 && row < m_playlist.count() ? row : 0);
+    const int row = m_core.player().currentIndex();
+    m_core.playRow(row >= 0 && row < m_core.playlist().count() ? row : 0);
 }
 
 void MediaSession::onNext() {
     if (m_ringing) {
-        m_ticker.Snooze();
-    } else if (m_player.isPlaying()) {
-        m_player.SkipTrack();
+        m_core.snooze();
+    } else if (m_core.player().isPlaying()) {
+        m_core.skipTrack();
     }
 }
 
 void MediaSession::onShuffle(bool on) {
-    m_player.setShuffle(on ? 1 : 0);
-    update();
-    Q_EMIT playOrderSet();
+    m_core.setShuffle(on);
 }
 
 void MediaSession::onLoop(bool on) {
-    m_player.setLoop(on ? 1 : 0);
-    update();
-    Q_EMIT playOrderSet();
+    m_core.setLoop(on);
 }

@@ -5,9 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class AlarmTicker;
-class Player;
-class Playlist;
+class ClockCore;
 
 // The clock as the desktop's media controls see it. While an alarm rings it is that alarm,
 // "Playing": stopping or pausing it is Stop Alarm and the next track is Snooze, so the lock
@@ -16,17 +14,12 @@ class Playlist;
 class MediaSession : public QObject {
     Q_OBJECT
 public:
-    MediaSession(AlarmTicker& ticker, Player& player, Playlist& playlist, MediaControls& controls,
-                 QObject* parent = nullptr);
-
-    // Shuffle or Repeat changed elsewhere (the playlist's menu, the options).
-    void playOrderChanged() { update(); }
+    // Observes `core` and carries the controls' requests out through its commands.
+    MediaSession(ClockCore& core, MediaControls& controls, QObject* parent = nullptr);
 
 Q_SIGNALS:
     // The user asked for the windows.
     void raiseRequested();
-    // Shuffle or Repeat was changed here: the settings are to be saved.
-    void playOrderSet();
 
 private:
     void update();
@@ -39,9 +32,7 @@ private:
     void onShuffle(bool on);
     void onLoop(bool on);
 
-    AlarmTicker& m_ticker;
-    Player& m_player;
-    Playlist& m_playlist;
+    ClockCore& m_core;
     MediaControls& m_controls;
     bool m_ringing = false;
     QString m_alarmTime;      // "7:30 AM" while ringing

@@ -3,7 +3,6 @@
 #include "fixtures.h"
 #include "playlist/playlistdlg.h"
 #include "playlist/title.h"
-#include "tests/support/fakewake.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,14 +18,13 @@ namespace {
 constexpr int kPlaylistRows = 10000;
 constexpr int kRemovedRows = 5000;
 
-// The machine is never to be woken or kept awake by a benchmark.
-ClockCoreEnvironment coreIn(const QString& dir, RandomSource& random) {
-    ClockCoreEnvironment env;
-    env.dataDir = dir;
-    env.random = &random;
-    env.makeWakeTimer = [] { return std::make_unique<FakeWakeTimer>(); };
-    env.makeSleepInhibitor = [] { return std::make_unique<FakeSleepInhibitor>(); };
-    return env;
+// No wake timer nor sleep lock is given: the machine is never woken or kept awake by a
+// benchmark.
+ClockServices coreIn(const QString& dir, RandomSource& random) {
+    ClockServices services;
+    services.dataDir = dir;
+    services.random = &random;
+    return services;
 }
 
 struct Window {

@@ -2,6 +2,8 @@
 
 #include "alarms/alarmlistdlg.h"
 #include "app/clockdlg.h"
+#include "app/composition.h"
+#include "app/desktopshell.h"
 #include "playlist/playlistdlg.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
@@ -16,11 +18,37 @@
 
 namespace testwindows {
 
+// Every service a fake, or none: no window test wakes the machine, takes a lock on the
+// system bus, posts to the desktop or changes the volume of a real output.
+inline ClockServices services(const QString& dataDir, const Clock& clock,
+                              MediaPlayerFactory factory, RandomSource& random) {
+    ClockServices made;
+    made.dataDir = dataDir;
+    made.clock = &clock;
+    made.playerFactory = std::move(factory);
+    made.random = &random;
+    made.makeWakeTimer = [] { return std::make_unique<FakeWakeTimer>(); };
+    made.makeSleepInhibitor = [] { return std::make_unique<FakeSleepInhibitor>(); };
+    return made;
+}
+
+// The same with a fake notification area, which `tray` points to once it is made.
+inline ClockServices services(const QString& dataDir, const Clock& clock,
+                              FakePlayerFactory& players, RandomSource& random, FakeTray*& tray,
+                              bool trayAvailable) {
+    ClockServices made = services(dataDir, clock, players.factory(), random);
+    made.makeTray = [&tray, trayAvailable] {
+        auto fake = std::make_unique<FakeTray>(trayAvailable);
+        tray = fake.get();
+        return fake;
+    };
+    return made;
+}
+
 struct Core {
+    ClockServices heldServices;
     ClockCore heldCore;
-    Core(const QString& dataDir, const Clock& clock, FakePlayerFactory& players,
-         RandomSource& random)
-        : heldCore(ClockCoreEnvironment{dataDir, &clock, players.factory(), &random, {}, {}, {}}) {}
+    Core(ClockServices services) : heldServices(std::move(services)), heldCore(heldServices) {}
 };
 
 // The core a list window is opened on alone: its files in a directory of its own, its clock
@@ -30,19 +58,7 @@ struct ListCore {
     FakeClock heldClock{1'796'992'496'000};
     ClockCore heldCore;
     ListCore(MediaPlayerFactory factory, RandomSource& random)
-        : heldCore(environment(heldDir.path(), heldClock, std::move(factory), random)) {}
-
-    static ClockCoreEnvironment environment(const QString& dir, const Clock& clock,
-                                            MediaPlayerFactory factory, RandomSource& random) {
-        ClockCoreEnvironment env;
-        env.dataDir = dir;
-        env.clock = &clock;
-        env.playerFactory = std::move(factory);
-        env.random = &random;
-        env.makeWakeTimer = [] { return std::make_unique<FakeWakeTimer>(); };
-        env.makeSleepInhibitor = [] { return std::make_unique<FakeSleepInhibitor>(); };
-        return env;
-    }
+        : heldCore(services(heldDir.path(), heldClock, std::move(factory), random)) {}
 };
 
 struct AlarmCore {
@@ -52,25 +68,22 @@ struct AlarmCore {
 
 }  // namespace testwindows
 
-// The main window on the test's clock, players, random source and tray; `tray` points at the
-// fake tray once the window has made it.
+// The main window on the test's clock, players, random source and tray, with the desktop
+// shell beside it as the program has it; `tray` points at the fake tray once the shell has
+// made it.
 class TestClockWindow : private testwindows::Core, public CClockDlg {
 public:
     TestClockWindow(const QString& dataDir, const Clock& clock, FakePlayerFactory& players,
                     RandomSource& random, FakeTray*& tray, bool trayAvailable = true)
-        : Core(dataDir, clock, players, random),
-          CClockDlg(heldCore, environment(tray, trayAvailable)) {}
+        : Core(testwindows::services(dataDir, clock, players, random, tray, trayAvailable)),
+          CClockDlg(heldCore),
+          m_shell(heldCore, heldServices) {
+        connectShell(m_shell, *this);
+    }
+    DesktopShell& shell() { return m_shell; }
 
 private:
-    static ClockDlgEnvironment environment(FakeTray*& tray, bool trayAvailable) {
-        ClockDlgEnvironment env;
-        env.makeTray = [&tray, trayAvailable] {
-            auto made = std::make_unique<FakeTray>(trayAvailable);
-            tray = made.get();
-            return made;
-        };
-        return env;
-    }
+    DesktopShell m_shell;
 };
 
 class TestPlayListWindow : private testwindows::ListCore, public CPlayListDlg {

@@ -2,6 +2,7 @@
 #include "support/eventloop.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
+#include "support/fakesoundserver.h"
 #include "support/fakewake.h"
 #include "support/filecontent.h"
 #include "support/utc.h"
@@ -25,9 +26,10 @@ struct Fixture {
     FakePlayerFactory players;
     ScriptedRandom random{{0}};
     FakeWakeTimer* wake = nullptr;
+    FakeSoundServer* server = nullptr;
 
-    std::unique_ptr<ClockCore> make() {
-        ClockCoreEnvironment env;
+    std::unique_ptr<ClockCore> make(bool withSoundServer = false) {
+        ClockServices env;
         env.dataDir = dir.path();
         env.clock = &clock;
         env.playerFactory = players.factory();
@@ -38,6 +40,13 @@ struct Fixture {
             return made;
         };
         env.makeSleepInhibitor = [] { return std::make_unique<FakeSleepInhibitor>(); };
+        if (withSoundServer) {
+            env.makeSoundServer = [this] {
+                auto made = std::make_unique<FakeSoundServer>();
+                server = made.get();
+                return made;
+            };
+        }
         return std::make_unique<ClockCore>(env);
     }
     void run(ClockCore& core, int seconds) {
@@ -247,6 +256,67 @@ TEST_F(ClockCoreTest, RingingAndPlaybackCommandsReachTheTickerAndThePlayer) {
     // The snooze's alarm went when it rang; the file never held it.
     EXPECT_EQ(core->alarms().count(), 1);
     EXPECT_EQ(readAll(f.dir.filePath("orvik.al")), "TIME=7:30 AM;FREQ=Every Day\r\n");
+}
+
+TEST_F(ClockCoreTest, UnmuteForAlarmsIsReadSavedAnnouncedAndCarriedOut) {
+    Fixture f;
+    ASSERT_TRUE(writeAll(f.dir.filePath("tivora.con"), "UNMUTEFORALARMS=0\r\n"));
+    auto core = f.make(true);
+    EXPECT_FALSE(core->unmuteForAlarms());
+    QList<bool> announced;
+    QObject::connect(core.get(), &ClockCore::unmuteForAlarmsChanged,
+                     [&announced](bool on) { announced << on; });
+
+    core->alarms().AddAlarmEntry(QStringLiteral("7:30 AM;FREQ=Every Day"));
+    core->playlist().AddPlaylistFile(QStringLiteral("/music/a.mp3"));
+    f.run(*core, 3);
+    ASSERT_TRUE(core->ticker().isRinging());
+    ASSERT_NE(f.server, nullptr);
+    f.server->showStream(OutputLevel{QStringLiteral("speakers"), true, {OutputLevel::kFull}});
+    EXPECT_EQ(f.server->writes, 0);  // off, as the file has it
+
+    core->setUnmuteForAlarms(true);  // ticked while ringing: the muted output is raised
+    EXPECT_FALSE(f.server->outputs[QStringLiteral("speakers")].muted);
+    EXPECT_EQ(readAll(f.dir.filePath("tivora.con")), "UNMUTEFORALARMS=1\r\n");
+    core->setUnmuteForAlarms(true);
+    EXPECT_EQ(announced, QList<bool>{true});  // a choice made again is no news
+    core->ticker().StopAlarm();
+}
+
+TEST_F(ClockCoreTest, AnUnmuteChoiceThatCannotBeSavedIsToldAndHeldInMemory) {
+    Fixture f;
+    auto core = f.make();
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("tivora.con")));  // not a file
+    QStringList failures;
+    QObject::connect(core.get(), &ClockCore::settingsSaveFailed,
+                     [&failures](const QString& reason) { failures << reason; });
+    core->setUnmuteForAlarms(false);
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_FALSE(core->unmuteForAlarms());
+}
+
+// What a core is given nothing for stays out of reach: it rings without a player, a wake
+// timer, a sleep lock or a sound server.
+TEST_F(ClockCoreTest, UnsetServicesAreNone) {
+    QTemporaryDir dir;
+    FakeClock clock{
+        QDateTime(QDate(2026, 12, 11), QTime(7, 29, 58), QTimeZone::utc()).toMSecsSinceEpoch()};
+    ASSERT_TRUE(writeAll(dir.filePath("orvik.al"), "TIME=7:30 AM;FREQ=Once\r\n"));
+    ASSERT_TRUE(writeAll(dir.filePath("orvik.pl"), "FILE=/music/a.mp3\r\n"));
+    ClockServices services;
+    services.dataDir = dir.path();
+    services.clock = &clock;
+    ClockCore core(services);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i) {
+        core.ticker().tick();
+        clock.advance(1000);
+    }
+    EXPECT_TRUE(core.ticker().isRinging());
+    EXPECT_EQ(core.player().currentPlayer(), nullptr);
+    core.ticker().StopAlarm();
+    core.ticker().tick();
+    EXPECT_FALSE(core.ticker().isRinging());
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 #include "app/mediasession.h"
 
-#include "alarms/alarmlistmodel.h"
-#include "app/alarmticker.h"
-#include "playlist/player.h"
-#include "playlist/playlist.h"
+#include "app/clockcore.h"
 #include "support/eventloop.h"
 #include "support/fakeclock.h"
 #include "support/fakemediacontrols.h"
@@ -13,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -24,26 +22,28 @@ qint64 utcSecs(int h, int mi, int s = 0) {
     return QDateTime(QDate(2026, 12, 11), QTime(h, mi, s), QTimeZone::utc()).toSecsSinceEpoch();
 }
 
-// The real ticker and player on a fake clock and fake players, seen through fake controls.
+// The real core on a fake clock and fake players, seen through fake controls.
 struct Fixture {
     LocalZone zone{"UTC"};
     QTemporaryDir dir;
     FakeClock clock{utcSecs(7, 29, 50) * 1000};
     FakePlayerFactory players;
     ScriptedRandom random{{0}};
-    Playlist playlist;
-    Player player{playlist, players.factory(), random};
-    AlarmListModel alarms;
-    std::unique_ptr<AlarmTicker> ticker;
+    ClockCore core{services()};
+    Playlist& playlist = core.playlist();
+    const Player& player = std::as_const(core).player();
+    AlarmListModel& alarms = core.alarms();
+    AlarmTicker* ticker = &core.ticker();
     FakeMediaControls controls;
-    std::unique_ptr<MediaSession> session;
+    std::unique_ptr<MediaSession> session = std::make_unique<MediaSession>(core, controls);
 
-    Fixture() {
-        playlist.setDataDir(dir.path());
-        alarms.setDataDir(dir.path());
-        ticker = std::make_unique<AlarmTicker>(clock, alarms, playlist, player, players.factory());
-        ticker->setDataDir(dir.path());
-        session = std::make_unique<MediaSession>(*ticker, player, playlist, controls);
+    ClockServices services() {
+        ClockServices made;
+        made.dataDir = dir.path();
+        made.clock = &clock;
+        made.playerFactory = players.factory();
+        made.random = &random;
+        return made;
     }
     void runTo(qint64 secs) {
         while (clock.nowMs() / 1000 < secs) {
@@ -145,7 +145,7 @@ TEST_F(MediaSessionTest, ThePlaylistWithoutAnAlarmIsAnOrdinaryPlayer) {
 TEST_F(MediaSessionTest, ShuffleAndLoopFollowThePlaylistBothWays) {
     Fixture f;
     int saved = 0;
-    QObject::connect(f.session.get(), &MediaSession::playOrderSet, [&saved] { ++saved; });
+    QObject::connect(&f.core, &ClockCore::playOrderChanged, [&saved] { ++saved; });
     Q_EMIT f.controls.shuffleRequested(true);
     Q_EMIT f.controls.loopRequested(true);
     EXPECT_EQ(f.player.shuffle(), 1);
@@ -153,9 +153,12 @@ TEST_F(MediaSessionTest, ShuffleAndLoopFollowThePlaylistBothWays) {
     EXPECT_TRUE(f.controls.state().shuffle);
     EXPECT_TRUE(f.controls.state().loop);
     EXPECT_EQ(saved, 2);
+    QFile file(f.dir.filePath(QStringLiteral("orvik.con")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains("SHUFFLE=1") && written.contains("LOOP=1")) << written.constData();
 
-    f.player.toggleShuffle();  // the playlist window's menu
-    f.session->playOrderChanged();
+    f.core.toggleShuffle();  // the playlist window's menu
     EXPECT_FALSE(f.controls.state().shuffle);
     EXPECT_TRUE(f.controls.state().loop);
 }

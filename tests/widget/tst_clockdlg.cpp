@@ -253,9 +253,9 @@ private Q_SLOTS:
         for (const bool fromTray : {false, true}) {
             TestClockWindow dlg(m_dir.path(), m_clock, m_players, m_random, m_tray);
             if (fromTray) {
-                dlg.startHidden();
+                dlg.shell().startHidden();
                 QVERIFY(m_tray->isShown());
-                dlg.restoreFromTray();
+                dlg.shell().restoreFromTray();
             } else {
                 dlg.show();
             }

@@ -2,6 +2,7 @@
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
+#include "support/filecontent.h"
 #include "support/testwindows.h"
 
 #include <QFile>
@@ -111,6 +112,20 @@ private Q_SLOTS:
         QVERIFY(!dlg->core().ticker().isRinging());
         QCOMPARE(dlg->core().alarms().count(), alarmsAfter);
         QVERIFY(m_tray->menu().contains("Stop Alarm (off)"));
+    }
+
+    // One switch, the core's, whichever menu turns it: the tray's item saves it, and a change
+    // made elsewhere (the window's menu) has the tray's menu asked again.
+    void unmuteForAlarmsIsOneSwitchSavedWhicheverMenuTurnsIt() {
+        auto dlg = open();
+        QVERIFY(m_tray->choose("Unmute for Alarms"));
+        QVERIFY(!dlg->core().unmuteForAlarms());
+        QCOMPARE(readAll(m_dir.filePath("tivora.con")), QByteArray("UNMUTEFORALARMS=0\r\n"));
+        const int refreshes = m_tray->menuRefreshes();
+        dlg->core().setUnmuteForAlarms(true);
+        QVERIFY(m_tray->menuRefreshes() > refreshes);
+        QVERIFY(m_tray->menu().contains("[x] Unmute for Alarms"));
+        QCOMPARE(readAll(m_dir.filePath("tivora.con")), QByteArray("UNMUTEFORALARMS=1\r\n"));
     }
 };
 

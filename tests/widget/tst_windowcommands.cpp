@@ -28,7 +28,7 @@ private:
     ScriptedRandom m_random{{0}};
     FakeTray* m_tray = nullptr;
 
-    std::unique_ptr<CClockDlg> open(const QByteArray& settings, bool trayAvailable = true) {
+    std::unique_ptr<TestClockWindow> open(const QByteArray& settings, bool trayAvailable = true) {
         QFile file(m_dir.filePath("orvik.con"));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(settings);
@@ -139,10 +139,10 @@ private Q_SLOTS:
     }
 
     // How the window went out of sight: "Min" with either MINTT, or a start with --hidden.
-    void minimiseAs(CClockDlg& dlg, const QString& how) {
+    void minimiseAs(TestClockWindow& dlg, const QString& how) {
         if (how == "hidden") {
             dlg.hide();
-            dlg.startHidden();
+            dlg.shell().startHidden();
         } else {
             click(dlg.minButton());
         }
