@@ -4,6 +4,7 @@
 #include "controls/dialogunits.h"
 #include "controls/listplace.h"
 #include "controls/skin.h"
+#include "controls/translucency.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -88,7 +89,7 @@ void CAlarmListDlg::setColours(const Colours& colours) {
 }
 
 void CAlarmListDlg::SetTransparency(qint32 opacity) {
-    setWindowOpacity((opacity & 0xFF) / 255.0);
+    setWindowTransparency(*this, opacity);
 }
 
 void CAlarmListDlg::placeBelow(const QWidget& mainWindow) {

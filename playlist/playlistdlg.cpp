@@ -4,6 +4,7 @@
 #include "controls/listplace.h"
 
 #include "controls/skin.h"
+#include "controls/translucency.h"
 
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -150,7 +151,7 @@ void CPlayListDlg::setColours(const Colours& colours) {
 }
 
 void CPlayListDlg::SetTransparency(qint32 opacity) {
-    setWindowOpacity((opacity & 0xFF) / 255.0);
+    setWindowTransparency(*this, opacity);
 }
 
 void CPlayListDlg::placeBelow(const QWidget& mainWindow) {
