@@ -5,6 +5,7 @@ xwininfo, xprop) reach its XWayland through `env`, and screenshot() reads what t
 put on its screen, after it has blended the windows."""
 
 import glob
+import json
 import os
 import pwd
 import re
@@ -22,6 +23,12 @@ def _log_text(path):
 
 
 class _CompositorDisplay(Display):
+    def screen_corner(self, window):
+        """Where the compositor shows an X11 window's top left corner on its screen."""
+        out = self.run(["xwininfo", "-id", window])
+        values = dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+        return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+
     def _wait_x11_window_manager(self):
         wait_for(lambda: window_manager_ready(self.run), what="the X11 window manager")
         self.wait_window_manager_managing()
@@ -122,6 +129,19 @@ class SwayDisplay(_CompositorDisplay):
         ppm = subprocess.run(["grim", "-t", "ppm", "-"], env=self.env, capture_output=True,
                              check=True).stdout
         return Screenshot(ppm)
+
+    def screen_corner(self, window):
+        # sway may show a floating X11 window elsewhere than XWayland has it (it centres it,
+        # and XWayland keeps the place the window asked for): its own tree tells.
+        def find(node):
+            if node.get("window") == int(window, 0):
+                return node["rect"]["x"], node["rect"]["y"]
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                found = find(child)
+                if found:
+                    return found
+            return None
+        return find(json.loads(self.swaymsg("-t", "get_tree")))
 
     def swaymsg(self, *args):
         """sway's answer to an IPC command, as JSON text."""

@@ -1,5 +1,6 @@
 """The program in Wayland sessions, through XWayland, under real compositors run headless.
-What the screen shows is read from the compositor's own output, after it blended the windows."""
+What the screen shows is read from the compositor's own output, after it blended the windows;
+clicks go through XWayland, in its coordinates."""
 
 import os
 import sys
@@ -16,6 +17,8 @@ SETTINGS = f"TRANS={TRANS}\r\nUPPERRIGHT=1\r\n"
 MAIN_SPOTS = ((FACE, (50, 50, 50)), ((200, 10), (86, 86, 86)))  # face, title band
 LIST_SPOTS = (((30, 150), (50, 50, 50)),)  # below the (empty) list
 STOP_ALARM = (159 + 36, 145 - 20)
+LIST_CLOSE = (369 - 16 + 7, 2 + 7)
+UPPER_RIGHT = (SCREEN[0] - 369 - 20, 20)
 
 
 def blend(colour, below, alpha=TRANS):
@@ -23,11 +26,12 @@ def blend(colour, below, alpha=TRANS):
 
 
 class SessionChecks:
-    """What every compositor must show. `main_places` are where the compositor may put the
+    """What every compositor must show. `main_places` are where the compositor may show the
     main window with UPPERRIGHT=1, `list_below` whether it lets the lists hang below it."""
 
     display_class = None
     sound = True
+    programs = ()
     main_places = ()
     list_below = True
 
@@ -37,24 +41,34 @@ class SessionChecks:
 
     def start_translucent(self, **kwargs):
         """Starts the program with TRANS=200 and UPPERRIGHT=1 over the empty screen, which
-        is kept as the known background; gives the program and its window's corner."""
+        is kept as the known background; gives the program and where its main window shows,
+        once it is at one of `main_places` (a compositor may move it after showing it)."""
         self.write("orvik.con", SETTINGS)
         self.below = self.display.screenshot()
         app = self.start(**kwargs)
-        x, y, w, h = app.client_rect(app.window("Tivora"))
-        self.assertEqual((w, h), (369, 145))
-        return app, (x, y)
+        window = app.window("Tivora")
+        self.assertEqual(app.client_rect(window)[2:], (369, 145))
 
-    def assert_blended(self, corner, spots, what):
-        """Waits until each spot shows its colour at 200/255 over what was below it."""
+        def placed():
+            corner = self.display.screen_corner(window)
+            return corner if corner in self.main_places else None
+        try:
+            return app, wait_for(placed, what=f"the main window at one of {self.main_places}")
+        except AssertionError:
+            self.fail(f"the main window shows at {self.display.screen_corner(window)}, not at "
+                      f"any of {self.main_places}")
+
+    def assert_blended(self, corner, spots, what, below=None):
+        """Waits until each spot shows its colour at 200/255 over what was below it: the
+        empty screen, or the screenshot `below`."""
+        below = below or self.below
         last = {}
 
         def blended():
             shot = self.display.screenshot()
             for (dx, dy), colour in spots:
                 place = (corner[0] + dx, corner[1] + dy)
-                want = blend(colour, self.below.pixel(*place))
-                last[place] = (shot.pixel(*place), want)
+                last[place] = (shot.pixel(*place), blend(colour, below.pixel(*place)))
                 if any(abs(a - b) > 3 for a, b in zip(*last[place])):
                     return False
             return True
@@ -63,9 +77,14 @@ class SessionChecks:
         except AssertionError as error:
             raise AssertionError(f"{error}; (seen, wanted) at each spot: {last}") from None
 
+    def click_main(self, app, spot):
+        """Clicks the main window's `spot`, in XWayland's coordinates: they are not the
+        screen's where the compositor moved the window without telling XWayland."""
+        x, y, _, _ = app.client_rect(app.window("Tivora"))
+        self.display.click(x + spot[0], y + spot[1])
+
     def test_main_window_is_translucent_where_the_compositor_places_it(self):
         app, corner = self.start_translucent()
-        self.assertIn(corner, self.main_places)
         self.assert_blended(corner, MAIN_SPOTS, "the main window")
         app.stop()
 
@@ -73,11 +92,20 @@ class SessionChecks:
         app, corner = self.start_translucent()
         for button, title in ((ALARM_LIST, "Alarm List"), (PLAY_LIST, "Play List")):
             with self.subTest(title):
-                self.display.click(corner[0] + button[0], corner[1] + button[1])
-                x, y, w, h = app.client_rect(app.window(title))
+                below = self.display.screenshot()
+                self.click_main(app, button)
+                window = app.window(title)
+                self.assertEqual(app.client_rect(window)[2:], (369, 228))
+                place = wait_for(lambda: self.display.screen_corner(window),
+                                 what=f"the {title} window on the screen")
                 if self.list_below:
-                    self.assertEqual((x, y), (corner[0], corner[1] + 145 + 2))
-                self.assert_blended((x, y), LIST_SPOTS, f"the {title} window")
+                    self.assertEqual(place, (corner[0], corner[1] + 145 + 2))
+                self.assert_blended(place, LIST_SPOTS, f"the {title} window", below)
+                # Closed with its own button, so the next list opens over the main window
+                # alone wherever the compositor puts it.
+                x, y, _, _ = app.client_rect(window)
+                self.display.click(x + LIST_CLOSE[0], y + LIST_CLOSE[1])
+                wait_for(lambda: not app.visible(title), what=f"the {title} window closed")
         app.stop()
 
     def test_alarm_rings_until_stopped(self):
@@ -88,9 +116,14 @@ class SessionChecks:
         recorder = self.display.record()
         app, corner = self.start_translucent(
             extra_env=faketime_env(start="2026-12-11 07:29:55"))
+        self.assert_blended(corner, MAIN_SPOTS, "the main window")
+        stop = (corner[0] + STOP_ALARM[0], corner[1] + STOP_ALARM[1])
+        idle = self.display.screenshot().pixel(*stop)
         recorder.wait_sound(timeout=30.0)
         self.assertTrue(self.display.sink_inputs())
-        self.display.click(corner[0] + STOP_ALARM[0], corner[1] + STOP_ALARM[1])
+        wait_for(lambda: self.display.screenshot().pixel(*stop) != idle,
+                 what="the Stop Alarm button shown")
+        self.click_main(app, STOP_ALARM)
         wait_for(lambda: not self.display.sink_inputs(), what="the alarm stopped")
         recorder.wait_silence()
         app.stop()
@@ -99,39 +132,17 @@ class SessionChecks:
 class MutterSession(SessionChecks, E2ETestCase):
     display_class = MutterDisplay
     programs = ("mutter", "Xvfb", "Xwayland")
-    main_places = ((SCREEN[0] - 369 - 20, 20),)
+    main_places = (UPPER_RIGHT,)
 
 
 class SwaySession(SessionChecks, E2ETestCase):
     display_class = SwayDisplay
     programs = ("sway", "grim", "Xwayland", "xhost", "setpriv")
-    # sway either keeps the place the window asked for or centres it, by how the window's
-    # first configure and its mapping fall: both are seen.
-    main_places = ((SCREEN[0] - 369 - 20, 20), ((SCREEN[0] - 369) // 2, (SCREEN[1] - 145) // 2))
+    # sway shows a floating X11 window where it asked to be or centred, by how the window's
+    # first configure and its mapping fall (both are seen), and centres the lists.
+    main_places = (UPPER_RIGHT, ((SCREEN[0] - 369) // 2, (SCREEN[1] - 145) // 2))
     list_below = False
 
-    def test_list_windows_open_translucent(self):
-        # sway centres the alarm list too, and tiles or stacks the next window where the
-        # main window's buttons were: here only the first list is opened and looked at.
-        app, corner = self.start_translucent()
-        self.display.click(corner[0] + ALARM_LIST[0], corner[1] + ALARM_LIST[1])
-        window = app.window("Alarm List")
-        x, y, w, h = app.client_rect(window)
-        self.assertEqual((w, h), (369, 228))
-        app.stop()
-
-    def test_alarm_rings_until_stopped(self):
-        # The ring is heard; stopping it by a click waits for the window's place to settle.
-        self.write("orvik.al", "TIME=7:30 AM;FREQ=Once\r\n")
-        track = os.path.join(self.data_dir, "Wake Up.wav")
-        write_tone_wav(track, 30.0)
-        self.write("orvik.pl", f"FILE={track}\r\n")
-        recorder = self.display.record()
-        app, corner = self.start_translucent(
-            extra_env=faketime_env(start="2026-12-11 07:29:55"))
-        recorder.wait_sound(timeout=30.0)
-        self.assertTrue(self.display.sink_inputs())
-        app.stop()
 
 if __name__ == "__main__":
     unittest.main()
