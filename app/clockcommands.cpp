@@ -7,6 +7,7 @@
 #include "platform/startstate.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -193,7 +194,11 @@ void CClockDlg::showRememberedListWindows() {
 }
 
 void CClockDlg::onMin() {
-    if (m_core.settings().MINTT == 0) {
+    // On Qt's Wayland platform minimising is a request the compositor may ignore (sway
+    // does), and nothing tells which: a window hidden to a tray surely goes and comes back.
+    const bool minimiseUncertain =
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (m_core.settings().MINTT == 0 && !(minimiseUncertain && m_tray->isAvailable())) {
         showMinimized();
         return;
     }

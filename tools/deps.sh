@@ -33,6 +33,8 @@ for group in "$@"; do
                 # Wayland sessions: compositors run headless, with XWayland, their screenshots,
                 # and xhost to let the tests' user onto the XWayland of sway run as nobody
                 mutter sway grim xwayland x11-xserver-utils util-linux
+                # Qt's own Wayland platform, and keys typed to Wayland clients
+                qt6-wayland wtype
                 # the package and its desktop metadata
                 dpkg-dev appstream desktop-file-utils
                 # sanitizer and fuzzing runtimes

@@ -133,15 +133,26 @@ class SwayDisplay(_CompositorDisplay):
     def screen_corner(self, window):
         # sway may show a floating X11 window elsewhere than XWayland has it (it centres it,
         # and XWayland keeps the place the window asked for): its own tree tells.
+        node = self.window_node(lambda n: n.get("window") == int(window, 0))
+        return (node["rect"]["x"], node["rect"]["y"]) if node else None
+
+    def window_node(self, matches):
+        """The first window in sway's tree for which matches(node) holds, or None."""
         def find(node):
-            if node.get("window") == int(window, 0):
-                return node["rect"]["x"], node["rect"]["y"]
+            if node.get("type") in ("con", "floating_con") and matches(node):
+                return node
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 found = find(child)
                 if found:
                     return found
             return None
         return find(json.loads(self.swaymsg("-t", "get_tree")))
+
+    def wayland_keys(self, *keys):
+        """Types keys (as xdotool names them: "Tab", "space") on sway's virtual keyboard,
+        which reaches Wayland clients as well as XWayland's."""
+        # A new virtual keyboard first sends its keymap: a key sent with it was lost.
+        self.run(["wtype", "-s", "300", *(arg for key in keys for arg in ("-k", key, "-s", "50"))])
 
     def swaymsg(self, *args):
         """sway's answer to an IPC command, as JSON text."""

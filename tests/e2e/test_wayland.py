@@ -3,6 +3,7 @@ What the screen shows is read from the compositor's own output, after it blended
 clicks go through XWayland, in its coordinates."""
 
 import os
+import subprocess
 import sys
 import unittest
 
@@ -10,6 +11,10 @@ sys.path.insert(0, os.path.dirname(__file__))
 from compositors import MutterDisplay, SwayDisplay, require  # noqa: E402
 from harness import SCREEN, E2ETestCase, faketime_env, wait_for, write_tone_wav  # noqa: E402
 from places import ALARM_LIST, FACE, PLAY_LIST  # noqa: E402
+
+SYSTEM_PYTHON = "/usr/bin/python3"  # where Debian's D-Bus bindings live
+SNI_MOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "snimock.py")
+APP_ID = "org.tivora_clock.Tivora"
 
 TRANS = 200
 SETTINGS = f"TRANS={TRANS}\r\nUPPERRIGHT=1\r\n"
@@ -142,6 +147,66 @@ class SwaySession(SessionChecks, E2ETestCase):
     # first configure and its mapping fall (both are seen), and centres the lists.
     main_places = (UPPER_RIGHT, ((SCREEN[0] - 369) // 2, (SCREEN[1] - 145) // 2))
     list_below = False
+
+
+class QtWaylandOnSway(E2ETestCase):
+    """The program on Qt's own Wayland platform, no XWayland in between: sway places its
+    windows, the keyboard (sway's virtual one) drives it, and a StatusNotifierItem host is
+    its tray."""
+
+    display_class = SwayDisplay
+
+    def setUp(self):
+        require("sway", "grim", "wtype", SYSTEM_PYTHON)
+        super().setUp()
+
+    def start_on_wayland(self, settings):
+        self.write("orvik.con", settings)
+        self.below = self.display.screenshot()
+        app = self.start(extra_env={"QT_QPA_PLATFORM": "wayland"})
+        main = wait_for(lambda: self.node("Tivora"), what="the main window in sway's tree")
+        self.assertEqual((main["app_id"], main["shell"]), (APP_ID, "xdg_shell"))
+        return app, main
+
+    def node(self, title):
+        return self.display.window_node(
+            lambda n: n.get("name") == title and n.get("app_id") == APP_ID)
+
+    def test_translucent_and_list_windows_open_as_windows_of_their_own(self):
+        app, main = self.start_on_wayland(SETTINGS)
+        corner = main["rect"]["x"], main["rect"]["y"]
+        SessionChecks.assert_blended(self, corner, MAIN_SPOTS, "the main window")
+        # The focus starts on "x"; "Alarm List" is the fourth button on from it.
+        below = self.display.screenshot()
+        self.display.wayland_keys("Tab", "Tab", "Tab", "Tab", "space")
+        listed = wait_for(lambda: self.node("Alarm List"), what="the alarm list's window")
+        self.assertEqual((listed["shell"], listed["rect"]["width"], listed["rect"]["height"]),
+                         ("xdg_shell", 369, 228))
+        SessionChecks.assert_blended(self, (listed["rect"]["x"], listed["rect"]["y"]),
+                                     LIST_SPOTS, "the alarm list", below)
+        app.stop()
+
+    def test_min_hides_to_the_tray_where_the_compositor_would_not_minimise(self):
+        log = os.path.join(self.display.tmp, "sni.log")
+        with open(log, "wb") as out:
+            self.display.spawn([SYSTEM_PYTHON, SNI_MOCK], stdout=out, stderr=subprocess.STDOUT)
+
+        def lines():
+            with open(log) as f:
+                return [line.strip() for line in f]
+        wait_for(lambda: "ready" in lines(), what="the tray's host")
+        # MINTT=0 asks for minimising; sway ignores a Wayland client's request to minimise.
+        app, _ = self.start_on_wayland(f"TRANS={TRANS}\r\nMINTT=0\r\n")
+        self.display.wayland_keys("Tab", "space")  # "Min", next to "x"
+        wait_for(lambda: self.node("Tivora") is None, what="the main window gone")
+
+        name = wait_for(lambda: next((line for line in lines() if line != "ready"), None),
+                        what="the program's item registered with the host")
+        self.display.run(["gdbus", "call", "--session", "--dest", name, "--object-path",
+                          "/StatusNotifierItem", "--method",
+                          "org.kde.StatusNotifierItem.Activate", "0", "0"])
+        wait_for(lambda: self.node("Tivora"), what="the main window back from the tray")
+        app.stop()
 
 
 if __name__ == "__main__":
