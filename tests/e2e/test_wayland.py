@@ -22,6 +22,7 @@ SETTINGS = f"TRANS={TRANS}\r\nUPPERRIGHT=1\r\n"
 MAIN_SPOTS = ((FACE, (50, 50, 50)), ((200, 10), (86, 86, 86)))  # face, title band
 LIST_SPOTS = (((30, 150), (50, 50, 50)),)  # below the (empty) list
 STOP_ALARM = (159 + 36, 145 - 20)
+STOP_ALARM_EDGE = (159 + 3, 145 - 20)  # just inside the button, the bar when it is hidden
 LIST_CLOSE = (369 - 16 + 7, 2 + 7)
 UPPER_RIGHT = (SCREEN[0] - 369 - 20, 20)
 
@@ -131,6 +132,9 @@ class SessionChecks:
         self.click_main(app, STOP_ALARM)
         wait_for(lambda: not self.display.sink_inputs(), what="the alarm stopped")
         recorder.wait_silence()
+        # Where "Stop Alarm" was, the bar is drawn again: with the alpha once, not twice.
+        self.assert_blended(corner, MAIN_SPOTS + ((STOP_ALARM_EDGE, (86, 86, 86)),),
+                            "the main window after the alarm")
         app.stop()
 
 
