@@ -2,6 +2,7 @@
 
 #include "platform/compositing.h"
 
+#include <QAccessibleWidget>
 #include <QChildEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -60,6 +61,26 @@ private:
     int m_alpha = 255;
 };
 
+// Nothing a screen reader should show: it paints no content and takes no input.
+class AlphaLayerAccessible final : public QAccessibleWidget {
+public:
+    explicit AlphaLayerAccessible(QWidget* layer)
+        : QAccessibleWidget(layer, QAccessible::Whitespace) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+QAccessibleInterface* alphaLayerFactory(const QString&, QObject* object) {
+    if (auto* layer = dynamic_cast<AlphaLayer*>(object)) {
+        return new AlphaLayerAccessible(layer);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void setWindowTransparency(QWidget& window, qint32 opacity, bool composited) {
@@ -72,6 +93,11 @@ void setWindowTransparency(QWidget& window, qint32 opacity, bool composited) {
         window.setAttribute(Qt::WA_TranslucentBackground);
         // The window's own background stays as opaque as without the alpha, under the layer.
         window.setAttribute(Qt::WA_NoSystemBackground, false);
+        static const bool accessibleInstalled = [] {
+            QAccessible::installFactory(alphaLayerFactory);
+            return true;
+        }();
+        Q_UNUSED(accessibleInstalled);
         layer = new AlphaLayer(window);
     }
     if (layer) {

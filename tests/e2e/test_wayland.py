@@ -11,6 +11,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from compositors import MutterDisplay, SwayDisplay, require  # noqa: E402
 from harness import SCREEN, E2ETestCase, faketime_env, wait_for, write_tone_wav  # noqa: E402
 from places import ALARM_LIST, FACE, PLAY_LIST  # noqa: E402
+from screenreader import SCREEN_READER_ENV, ScreenReader, start_accessibility_bus  # noqa: E402
 
 SYSTEM_PYTHON = "/usr/bin/python3"  # where Debian's D-Bus bindings live
 SNI_MOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "snimock.py")
@@ -142,6 +143,20 @@ class MutterSession(SessionChecks, E2ETestCase):
     display_class = MutterDisplay
     programs = ("mutter", "Xvfb", "Xwayland")
     main_places = (UPPER_RIGHT,)
+
+    def test_screen_reader_is_shown_nothing_of_the_alpha(self):
+        # The layer that paints the alpha over the window is no content: a screen reader
+        # shows what it shows without a compositor, and nothing more.
+        start_accessibility_bus(self.display)
+        self.write("orvik.con", SETTINGS)
+        app = self.start(extra_env=SCREEN_READER_ENV)
+        app.window("Tivora")
+        reader = ScreenReader(self.display)
+        objects = reader.wait(lambda objects: [o for o in objects if o["name"] == "Options"]
+                              and objects, what="the main window's buttons")
+        self.assertEqual([o for o in objects if o["showing"] and not o["name"]
+                          and o["role"] not in ("image", "label")], [])
+        app.stop()
 
 
 class SwaySession(SessionChecks, E2ETestCase):

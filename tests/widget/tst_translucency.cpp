@@ -1,5 +1,6 @@
 #include "controls/translucency.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPalette>
 #include <QTest>
@@ -59,6 +60,21 @@ private Q_SLOTS:
         for (const QPoint spot : {QPoint(5, 20), QPoint(45, 20), QPoint(5, 35)}) {
             QCOMPARE(qAlpha(again.pixel(spot)), 100);
         }
+    }
+
+    void theLayerIsNothingToAScreenReader() {
+        Window window;
+        setWindowTransparency(window.top, 200, true);
+        window.top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+        auto* layer = window.top.findChild<QWidget*>(QStringLiteral("alphaLayer"));
+        QVERIFY(layer);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(layer);
+        QVERIFY(accessible);
+        QVERIFY(accessible->state().invisible);
+        QCOMPARE(accessible->role(), QAccessible::Whitespace);
+        // The window's own children show as they did.
+        QVERIFY(!QAccessible::queryAccessibleInterface(&window.child)->state().invisible);
     }
 
     void withoutCompositorOrOnceShownTheWindowOpacityIsUsed() {
