@@ -23,15 +23,22 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setGeometry(window.rect());
         window.installEventFilter(this);
+        connect(&CompositingWatch::instance(), &CompositingWatch::runningChanged, this,
+                [this](bool running) { apply(m_wanted, running); });
         show();
         raise();
     }
 
-    void setAlpha(int alpha) {
-        if (alpha != m_alpha) {
-            m_alpha = alpha;
+    // Paints `alpha` where a compositor shows it; elsewhere paints opaque and leaves the
+    // window's opacity hint, for a compositor that starts later, to carry it.
+    void apply(int alpha, bool composited) {
+        m_wanted = alpha;
+        const int painted = composited ? alpha : 255;
+        if (painted != m_alpha) {
+            m_alpha = painted;
             update();
         }
+        parentWidget()->setWindowOpacity(composited ? 1.0 : alpha / 255.0);
     }
 
 protected:
@@ -58,6 +65,7 @@ protected:
     }
 
 private:
+    int m_wanted = 255;
     int m_alpha = 255;
 };
 
@@ -101,13 +109,12 @@ void setWindowTransparency(QWidget& window, qint32 opacity, bool composited) {
         layer = new AlphaLayer(window);
     }
     if (layer) {
-        layer->setAlpha(alpha);
-        window.setWindowOpacity(1.0);
+        layer->apply(alpha, composited);
     } else {
         window.setWindowOpacity(alpha / 255.0);
     }
 }
 
 void setWindowTransparency(QWidget& window, qint32 opacity) {
-    setWindowTransparency(window, opacity, compositingManagerRunning());
+    setWindowTransparency(window, opacity, CompositingWatch::instance().isRunning());
 }

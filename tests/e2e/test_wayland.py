@@ -9,13 +9,15 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from compositors import MutterDisplay, SwayDisplay, require  # noqa: E402
-from harness import SCREEN, E2ETestCase, faketime_env, wait_for, write_tone_wav  # noqa: E402
+from harness import (SCREEN, E2ETestCase, faketime_env, wait_for,  # noqa: E402
+                     write_tone_wav)
 from places import ALARM_LIST, FACE, PLAY_LIST  # noqa: E402
 from screenreader import SCREEN_READER_ENV, ScreenReader, start_accessibility_bus  # noqa: E402
 
 SYSTEM_PYTHON = "/usr/bin/python3"  # where Debian's D-Bus bindings live
 SNI_MOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "snimock.py")
 APP_ID = "org.tivora_clock.Tivora"
+CM_OWNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cmowner.py")
 
 TRANS = 200
 SETTINGS = f"TRANS={TRANS}\r\nUPPERRIGHT=1\r\n"
@@ -26,6 +28,14 @@ STOP_ALARM = (159 + 36, 145 - 20)
 STOP_ALARM_EDGE = (159 + 3, 145 - 20)  # just inside the button, the bar when it is hidden
 LIST_CLOSE = (369 - 16 + 7, 2 + 7)
 UPPER_RIGHT = (SCREEN[0] - 369 - 20, 20)
+
+
+class BLACK:
+    """What a plain X server shows under a window's alpha."""
+
+    @staticmethod
+    def pixel(x, y):
+        return (0, 0, 0)
 
 
 def blend(colour, below, alpha=TRANS):
@@ -227,6 +237,38 @@ class QtWaylandOnSway(E2ETestCase):
         wait_for(lambda: self.node("Tivora"), what="the main window back from the tray")
         app.stop()
 
+
+class CompositorComesAndGoes(E2ETestCase):
+    """On X11 (openbox, Xvfb) with a stand-in compositing manager that owns _NET_WM_CM_S0 and
+    composites nothing, so the alpha the program paints shows as over black: the windows
+    follow the manager as it ends and starts again."""
+
+    def start_manager(self):
+        log = os.path.join(self.display.tmp, f"cm-{len(self.display.procs)}.log")
+        with open(log, "wb") as out:
+            proc = self.display.spawn([SYSTEM_PYTHON, CM_OWNER], stdout=out,
+                                      stderr=subprocess.STDOUT)
+
+        def ready():
+            with open(log) as f:
+                return "ready" in f.read()
+        wait_for(ready, what="the compositing manager's selection")
+        return proc
+
+    def test_the_alpha_is_painted_only_while_a_compositing_manager_runs(self):
+        manager = self.start_manager()
+        self.write("orvik.con", SETTINGS)
+        app = self.start()
+        corner = app.client_rect(app.drawn_window("Tivora"))[:2]
+        SessionChecks.assert_blended(self, corner, MAIN_SPOTS, "the alpha painted", BLACK)
+        manager.terminate()
+        manager.wait()
+        wait_for(lambda: all(self.display.screenshot().pixel(corner[0] + dx, corner[1] + dy) == c
+                             for (dx, dy), c in MAIN_SPOTS),
+                 what="the window opaque once the compositing manager ended")
+        self.start_manager()
+        SessionChecks.assert_blended(self, corner, MAIN_SPOTS, "the alpha painted again", BLACK)
+        app.stop()
 
 if __name__ == "__main__":
     unittest.main()

@@ -60,6 +60,11 @@ private Q_SLOTS:
         for (const QPoint spot : {QPoint(5, 20), QPoint(45, 20), QPoint(5, 35)}) {
             QCOMPARE(qAlpha(again.pixel(spot)), 100);
         }
+
+        // The compositor gone, the pixels are opaque and the hint carries the opacity.
+        setWindowTransparency(window.top, 100, false);
+        QCOMPARE(qAlpha(rendered(window.top).pixel(45, 20)), 255);
+        QCOMPARE(window.top.windowOpacity(), 100 / 255.0);
     }
 
     void theLayerIsNothingToAScreenReader() {
