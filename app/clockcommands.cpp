@@ -6,6 +6,7 @@
 #include "platform/startstate.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -175,11 +176,15 @@ void CClockDlg::showRememberedListWindows() {
 }
 
 void CClockDlg::onMin() {
-    if (m_core.settings().MINTT == 0) {
+    if (m_core.settings().MINTT != 0) {
+        Q_EMIT trayRequested();
+    } else if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // There minimising is a request the compositor may ignore (sway does), and nothing
+        // tells which: the shell hides the window to a tray, which surely works, if there is one.
+        Q_EMIT minimiseWanted();
+    } else {
         showMinimized();
-        return;
     }
-    Q_EMIT trayRequested();
 }
 
 void CClockDlg::hideToTray() {

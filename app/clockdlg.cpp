@@ -3,6 +3,7 @@
 #include "app/timetexts.h"
 #include "controls/accessibletext.h"
 #include "controls/skin.h"
+#include "controls/translucency.h"
 #include "platform/x11connection.h"
 
 #include <QAccessible>
@@ -89,7 +90,7 @@ void CClockDlg::applyColours(const Colours& colours) {
 }
 
 void CClockDlg::SetTransparency(qint32 opacity) {
-    setWindowOpacity((opacity & 0xFF) / 255.0);
+    setWindowTransparency(*this, opacity);
 }
 
 void CClockDlg::placeWindow(const Settings& settings) {

@@ -67,6 +67,8 @@ public:
 Q_SIGNALS:
     // "Min" where the options send the window to the notification area.
     void trayRequested();
+    // "Min" without the notification-area option, where minimising may not happen.
+    void minimiseWanted();
     void shownChanged(bool shown);
     void minimisedChanged(bool minimised);
     // The window's menu is being made: the shell's items go between About and Close.

@@ -30,6 +30,8 @@ ClockServices programServices() {
 
 void connectShell(DesktopShell& shell, CClockDlg& window) {
     QObject::connect(&window, &CClockDlg::trayRequested, &shell, &DesktopShell::onTrayRequested);
+    QObject::connect(&window, &CClockDlg::minimiseWanted, &shell,
+                     &DesktopShell::onMinimiseWanted);
     QObject::connect(&window, &CClockDlg::shownChanged, &shell, &DesktopShell::onWindowShown);
     QObject::connect(&window, &CClockDlg::minimisedChanged, &shell,
                      &DesktopShell::onWindowMinimised);

@@ -81,6 +81,14 @@ void DesktopShell::onTrayRequested() {
     hideToTray();
 }
 
+void DesktopShell::onMinimiseWanted() {
+    if (m_tray->isAvailable()) {
+        hideToTray();
+    } else {
+        Q_EMIT minimiseRequested();
+    }
+}
+
 void DesktopShell::minimiseForWantOfTray() {
     m_minimisedForWantOfTray = true;
     Q_EMIT minimiseRequested();

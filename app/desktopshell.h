@@ -34,9 +34,11 @@ public:
     // Adds "Start at Login" and "Unmute for Alarms" to a menu the window opens.
     void addDesktopActions(QMenu& menu);
 
-    // What the window tells: "Min" asked for the notification area; it was shown or hidden;
+    // What the window tells: "Min" asked for the notification area, or to minimise where that
+    // may not happen; it was shown or hidden;
     // it was minimised or brought back.
     void onTrayRequested();
+    void onMinimiseWanted();
     void onWindowShown(bool shown);
     void onWindowMinimised(bool minimised);
 

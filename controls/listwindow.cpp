@@ -3,6 +3,7 @@
 #include "controls/dialogunits.h"
 #include "controls/listplace.h"
 #include "controls/skin.h"
+#include "controls/translucency.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -47,7 +48,7 @@ void ListWindow::setColours(const Colours& colours) {
 }
 
 void ListWindow::SetTransparency(qint32 opacity) {
-    setWindowOpacity((opacity & 0xFF) / 255.0);
+    setWindowTransparency(*this, opacity);
 }
 
 void ListWindow::placeBelow(const QWidget& mainWindow) {

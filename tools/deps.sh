@@ -30,6 +30,11 @@ for group in "$@"; do
                 dbus
                 # a screen reader's view: the accessibility bus and AT-SPI from Python
                 at-spi2-core gir1.2-atspi-2.0 python3-gi
+                # Wayland sessions: compositors run headless, with XWayland, their screenshots,
+                # and xhost to let the tests' user onto the XWayland of sway run as nobody
+                mutter sway grim xwayland x11-xserver-utils util-linux
+                # Qt's own Wayland platform, and keys typed to Wayland clients
+                qt6-wayland wtype
                 # the package and its desktop metadata
                 dpkg-dev appstream desktop-file-utils
                 # sanitizer and fuzzing runtimes

@@ -161,10 +161,12 @@ class Recorder:
 
 class Screenshot:
     def __init__(self, ppm):
-        # P6 header: magic, width, height, maxval, each followed by white space.
-        parts = ppm.split(maxsplit=4)
-        self.width, self.height = int(parts[1]), int(parts[2])
-        self.data = parts[4]
+        # P6 header: magic, width, height, maxval, each followed by white space; the pixels
+        # start after the single white space that ends the header (their first byte may
+        # itself be one: a red of 32).
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", ppm)
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.data = ppm[header.end():]
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
@@ -239,19 +241,7 @@ class Display:
         number = self._start_xvfb()
         if number is None:
             raise AssertionError("the virtual display took no connection")
-        runtime = os.path.join(self.tmp, "run")
-        os.makedirs(runtime, mode=0o700)
-        self.env.update(DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,
-                        HOME=self.tmp, LC_ALL="C.UTF-8")
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("PULSE_SERVER", None)
-        # A client never starts a server of its own (as libpulse does for a user who is not
-        # root) with the machine's own outputs: the tests' server is the only one.
-        client_conf = os.path.join(self.tmp, "pulse-client.conf")
-        with open(client_conf, "w") as f:
-            f.write("autospawn = no\n")
-        self.env["PULSE_CLIENTCONFIG"] = client_conf
-        self.start_session_bus()
+        self._start_session(DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb")
         self.spawn(["openbox", "--sm-disable"])
         wait_for(lambda: window_manager_ready(self.run), what="the window manager")
         self.wait_window_manager_managing()
@@ -262,6 +252,22 @@ class Display:
                         "--height", "24", "--transparent", "false"])
             wait_for(lambda: self.run(["xdotool", "search", "--class", "trayer"], check=False),
                      what="the tray")
+
+    def _start_session(self, **display_env):
+        """What every desktop session has beside its display: a private runtime directory,
+        a home, a session bus, and no sound server but the tests' own."""
+        runtime = os.path.join(self.tmp, "run")
+        os.makedirs(runtime, mode=0o700)
+        for name in ("WAYLAND_DISPLAY", "PULSE_SERVER", "QT_QPA_PLATFORM", "XAUTHORITY"):
+            self.env.pop(name, None)
+        self.env.update(XDG_RUNTIME_DIR=runtime, HOME=self.tmp, LC_ALL="C.UTF-8", **display_env)
+        # A client never starts a server of its own (as libpulse does for a user who is not
+        # root) with the machine's own outputs: the tests' server is the only one.
+        client_conf = os.path.join(self.tmp, "pulse-client.conf")
+        with open(client_conf, "w") as f:
+            f.write("autospawn = no\n")
+        self.env["PULSE_CLIENTCONFIG"] = client_conf
+        self.start_session_bus()
 
     def open_log(self, name):
         """A new file in `tmp` for a program's output, opened for writing; close() shows
@@ -549,10 +555,12 @@ class E2ETestCase(unittest.TestCase):
     sound = False
     tray = False
 
+    display_class = Display
+
     def setUp(self):
         if not BIN:
             self.skipTest("TIVORA_BIN is not set")
-        self.display = Display(sound=self.sound, tray=self.tray)
+        self.display = self.display_class(sound=self.sound, tray=self.tray)
         self.addCleanup(lambda: self.display.close(show_logs=not self._passed_so_far()))
         self.data_dir = os.path.join(self.display.tmp, "data")
         os.makedirs(self.data_dir)
