@@ -20,6 +20,7 @@
 class DesktopSession;
 class MediaSession;
 class QMenu;
+class WindowCoverage;
 
 #include <functional>
 #include <memory>
@@ -152,6 +153,8 @@ private:
     std::unique_ptr<CAboutExDlg> m_dlgAbout;
     CTitle m_wndTitle;
     CPosTime m_wndPosTime;
+    // Tells the title when other windows hide all of this one.
+    std::unique_ptr<WindowCoverage> m_coverage;
     // Paints nothing: the face's texts as one text for screen readers.
     QWidget m_clockText;
     std::unique_ptr<TrayIcon> m_tray;

@@ -6,6 +6,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
     setObjectName(QStringLiteral("Title"));
@@ -58,15 +59,39 @@ void CTitle::SetPulseColour(qint32 r, qint32 g, qint32 b) {
     update();
 }
 
+void CTitle::SetCovered(bool covered) {
+    m_covered = covered;
+    if (!covered && m_framesMissed) {
+        m_framesMissed = false;
+        update();
+    }
+}
+
+bool CTitle::framesShow() const {
+    if (m_covered || !isVisible()) {
+        return false;
+    }
+    const QWidget* top = window();
+    const QWindow* handle = top->windowHandle();
+    return !top->isMinimized() && handle && handle->isExposed();
+}
+
 void CTitle::advance() {
-    if (!isVisible()) {
-        // Nothing to show: a window shown again paints itself whole.
+    if (!framesShow()) {
+        // Nothing would show: the motion goes on, and the first frame that shows again is
+        // painted whole.
         m_motion.step();
+        m_framesMissed = true;
         return;
     }
     const QRect before = textArea();
     const QColor colour = pulseColour();
     m_motion.step();
+    if (m_framesMissed) {
+        m_framesMissed = false;
+        repaint();
+        return;
+    }
     const QRect after = textArea();
     if (after == before && pulseColour() == colour) {
         return;
