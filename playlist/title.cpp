@@ -4,9 +4,15 @@
 #include "controls/skin.h"
 #include "settings/defaults.h"
 
+#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
+
+namespace {
+// Each frame drawn, for whoever checks that a window out of sight draws none.
+Q_LOGGING_CATEGORY(lcFrames, "tivora.ticker.frames", QtWarningMsg)
+}  // namespace
 
 CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
     setObjectName(QStringLiteral("Title"));
@@ -137,6 +143,7 @@ QRect CTitle::textArea() {
 }
 
 void CTitle::paintEvent(QPaintEvent* event) {
+    qCDebug(lcFrames, "ticker frame");
     QPainter painter(this);
     // The background's outline is in the background colour too, so a fill draws all of it.
     painter.fillRect(event->rect(), backgroundColour());
