@@ -4,6 +4,7 @@
 #include "controls/accessibletext.h"
 #include "controls/skin.h"
 #include "controls/translucency.h"
+#include "platform/windowcoverage.h"
 #include "platform/x11connection.h"
 
 #include <QAccessible>
@@ -188,6 +189,8 @@ void CClockDlg::makeDisplays() {
     m_wndTitle.SetPulseColour(c.BK_R, c.BK_G, c.BK_B);
     m_wndTitle.setGeometry(1, 85, w - 2, 15);
     m_wndTitle.show();
+    m_coverage = std::make_unique<WindowCoverage>(*this);
+    connect(m_coverage.get(), &WindowCoverage::coveredChanged, &m_wndTitle, &CTitle::SetCovered);
     m_wndPosTime.setGeometry(w - 70, 65, 60, 20);
     m_wndPosTime.show();
     // Over the face's texts, first among the window's parts for a screen reader.

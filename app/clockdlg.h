@@ -15,6 +15,7 @@
 #include <QPoint>
 
 class QMenu;
+class WindowCoverage;
 
 #include <functional>
 #include <memory>
@@ -134,6 +135,8 @@ private:
     std::unique_ptr<CAboutExDlg> m_dlgAbout;
     CTitle m_wndTitle;
     CPosTime m_wndPosTime;
+    // Tells the title when other windows hide all of this one.
+    std::unique_ptr<WindowCoverage> m_coverage;
     // Paints nothing: the face's texts as one text for screen readers.
     QWidget m_clockText;
 

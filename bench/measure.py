@@ -326,6 +326,18 @@ def find_window(display, title):
     return wait_for(find, what=f"window {title!r}")
 
 
+def playing_cpu(pid, seconds):
+    """CPU of the whole process and of its main thread over `seconds`, in % of a core."""
+    before = cpu_seconds(pid)
+    threads_before = thread_cpu_seconds(pid)
+    start = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - start
+    whole = (cpu_seconds(pid) - before) / elapsed * 100
+    main = (thread_cpu_seconds(pid).get(pid, 0) - threads_before.get(pid, 0)) / elapsed * 100
+    return whole, main
+
+
 def measure_playing(args, seconds):
     """CPU while a track plays into the sound server with the title ticker running, as the
     user starts it: "Play List", then "Play", then "Play List" again to close the list."""
@@ -346,14 +358,16 @@ def measure_playing(args, seconds):
                                           "^Play List$"], check=False).split(),
                  what="the play list to close")
         time.sleep(SETTLE_SECONDS)
-        before = cpu_seconds(tivora.pid)
-        threads_before = thread_cpu_seconds(tivora.pid)
-        start = time.monotonic()
-        time.sleep(seconds)
-        elapsed = time.monotonic() - start
-        tivora_cpu = (cpu_seconds(tivora.pid) - before) / elapsed * 100
-        threads = thread_cpu_seconds(tivora.pid)
-        main_cpu = (threads.get(tivora.pid, 0) - threads_before.get(tivora.pid, 0)) / elapsed * 100
+        tivora_cpu, main_cpu = playing_cpu(tivora.pid, seconds)
+        # The same with another window over the whole screen: the ticker draws no frames.
+        cover = display.spawn(["xmessage", "-geometry", f"{SCREEN[0]}x{SCREEN[1]}+0+0",
+                               "covers the screen"])
+        wait_for(lambda: display.run(["xdotool", "search", "--onlyvisible", "--classname",
+                                      "xmessage"], check=False).split(),
+                 what="the covering window")
+        time.sleep(SETTLE_SECONDS)
+        covered = playing_cpu(tivora.pid, seconds)
+        cover.terminate()
         tivora.stop()
 
         bare = Program(display, [args.bare_play, track], display.tmp)
@@ -364,7 +378,7 @@ def measure_playing(args, seconds):
         time.sleep(seconds)
         bare_cpu = (cpu_seconds(bare.pid) - before) / (time.monotonic() - start) * 100
         bare.stop()
-        return tivora_cpu, bare_cpu, os.path.basename(track), main_cpu
+        return tivora_cpu, bare_cpu, os.path.basename(track), main_cpu, covered
     finally:
         display.close()
 
@@ -421,7 +435,7 @@ def main():
     finally:
         display.close()
     print(f"CPU while a track plays, over {play_seconds:.0f} s ...", flush=True)
-    playing, bare_playing, track, playing_main = measure_playing(args, play_seconds)
+    playing, bare_playing, track, playing_main, covered = measure_playing(args, play_seconds)
     bench = benchmark_figures(args.bench_json)
 
     for label, table in (("mapped", samples), ("first frame", frame_samples)):
@@ -482,6 +496,10 @@ def main():
         playing <= bare_playing + 0.5)
     where(f"main thread (ticker frames, position, timers) {playing_main:.2f} %, GStreamer's "
           f"threads (decoding, output) {playing - playing_main:.2f} %")
+    row("  (the same, the window under another window)", f"{covered[0]:.2f} %",
+        f"bare playbin {bare_playing:.2f} %", "no ticker frames", None)
+    where(f"main thread (timers only) {covered[1]:.2f} %, GStreamer's threads "
+          f"{covered[0] - covered[1]:.2f} %")
     for name, label, target in [
             ("BM_WindowReadPlaylistFile", f"read a {PLAYLIST_ROWS}-entry orvik.pl", None),
             ("BM_WindowRemoveSelected/step:1", "remove 5000 rows, one range", 50),

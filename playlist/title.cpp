@@ -4,8 +4,15 @@
 #include "controls/skin.h"
 #include "settings/defaults.h"
 
+#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
+
+namespace {
+// Each frame drawn, for whoever checks that a window out of sight draws none.
+Q_LOGGING_CATEGORY(lcFrames, "tivora.ticker.frames", QtWarningMsg)
+}  // namespace
 
 CTitle::CTitle(QWidget* parent) : QWidget(parent), m_timer(this) {
     setObjectName(QStringLiteral("Title"));
@@ -58,15 +65,39 @@ void CTitle::SetPulseColour(qint32 r, qint32 g, qint32 b) {
     update();
 }
 
+void CTitle::SetCovered(bool covered) {
+    m_covered = covered;
+    if (!covered && m_framesMissed) {
+        m_framesMissed = false;
+        update();
+    }
+}
+
+bool CTitle::framesShow() const {
+    if (m_covered || !isVisible()) {
+        return false;
+    }
+    const QWidget* top = window();
+    const QWindow* handle = top->windowHandle();
+    return !top->isMinimized() && handle && handle->isExposed();
+}
+
 void CTitle::advance() {
-    if (!isVisible()) {
-        // Nothing to show: a window shown again paints itself whole.
+    if (!framesShow()) {
+        // Nothing would show: the motion goes on, and the first frame that shows again is
+        // painted whole.
         m_motion.step();
+        m_framesMissed = true;
         return;
     }
     const QRect before = textArea();
     const QColor colour = pulseColour();
     m_motion.step();
+    if (m_framesMissed) {
+        m_framesMissed = false;
+        repaint();
+        return;
+    }
     const QRect after = textArea();
     if (after == before && pulseColour() == colour) {
         return;
@@ -112,6 +143,7 @@ QRect CTitle::textArea() {
 }
 
 void CTitle::paintEvent(QPaintEvent* event) {
+    qCDebug(lcFrames, "ticker frame");
     QPainter painter(this);
     // The background's outline is in the background colour too, so a fill draws all of it.
     painter.fillRect(event->rect(), backgroundColour());

@@ -21,6 +21,9 @@ public:
     void SetTargetColour(qint32 r, qint32 g, qint32 b);
     void SetBackgroundColour(qint32 r, qint32 g, qint32 b);
     void SetPulseColour(qint32 r, qint32 g, qint32 b);
+    // Whether other windows cover the whole of the window: then, as when it is hidden or
+    // minimised, the motion goes on but no frame is drawn.
+    void SetCovered(bool covered);
 
     const TickerMotion& motion() const { return m_motion; }
     bool isTicking() const { return m_timer.isActive(); }
@@ -34,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Whether a frame drawn now would reach the screen.
+    bool framesShow() const;
     QColor backgroundColour() const;
     QColor pulseColour() const;
     void updateReadable();
@@ -52,4 +57,7 @@ private:
     // copied into place.
     TitleLineCache m_cache;
     QTimer m_timer;
+    bool m_covered = false;
+    // Steps were taken without drawing: what the window holds is an older frame.
+    bool m_framesMissed = false;
 };

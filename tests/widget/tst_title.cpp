@@ -1,6 +1,8 @@
 #include "playlist/postime.h"
 #include "playlist/title.h"
 
+#include <functional>
+
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -20,6 +22,15 @@ private:
         }
         return n;
     }
+
+    // Counts the paint events a widget receives.
+    struct PaintCount : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            n += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
 
 private Q_SLOTS:
     void titleShowsBackgroundAndTextInPulseColour() {
@@ -92,6 +103,63 @@ private Q_SLOTS:
         }
         QVERIFY(sawSideways);
         QVERIFY(sawDownward);
+    }
+
+    // A window nobody sees draws no frames, while the motion goes on as it would; the first
+    // frame that shows again repaints the whole title, as the window may hold an old one.
+    void hiddenMinimisedOrCoveredWindowDrawsNoFrames() {
+        struct Case {
+            const char* name;
+            std::function<void(QWidget&, CTitle&)> conceal;
+            std::function<void(QWidget&, CTitle&)> reveal;
+        };
+        const QList<Case> cases = {
+            {"hidden", [](QWidget& w, CTitle&) { w.hide(); },
+             [](QWidget& w, CTitle&) { w.show(); }},
+            {"minimised", [](QWidget& w, CTitle&) { w.showMinimized(); },
+             [](QWidget& w, CTitle&) { w.showNormal(); }},
+            {"covered", [](QWidget&, CTitle& t) { t.SetCovered(true); },
+             [](QWidget&, CTitle& t) { t.SetCovered(false); }},
+        };
+        for (const Case& c : cases) {
+            QWidget window;
+            window.resize(369, 145);
+            CTitle title(&window);
+            title.setGeometry(1, 85, 367, 15);
+            title.SetBackgroundColour(50, 60, 70);
+            title.SetTargetColour(250, 240, 200);
+            title.SetText(QStringLiteral("Artist - Title"));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            PaintCount paints;
+            title.installEventFilter(&paints);
+            title.advance();
+            QVERIFY2(paints.n > 0, c.name);  // a window in view does draw frames
+
+            c.conceal(window, title);
+            QCoreApplication::processEvents();
+            paints.n = 0;
+            TickerMotion expected = title.motion();
+            for (int step = 0; step < 600; ++step) {  // past the rest, into a scroll
+                title.advance();
+                expected.step();
+            }
+            QCoreApplication::processEvents();
+            QVERIFY2(paints.n == 0, c.name);
+            QCOMPARE(title.motion().xOffset(), expected.xOffset());
+            QCOMPARE(title.motion().pulse().r, expected.pulse().r);
+
+            c.reveal(window, title);
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCoreApplication::processEvents();
+            title.advance();
+            QCoreApplication::processEvents();
+            const QImage shown = window.screen()
+                                     ->grabWindow(window.winId(), 1, 85, 367, 15)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown, title.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
     }
 
     void timerRunsOnlyWhileThereIsAText() {
