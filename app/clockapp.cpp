@@ -4,8 +4,9 @@
 #include "app/commandline.h"
 #include "app/composition.h"
 #include "app/desktopshell.h"
-#include "platform/quitsignals.h"
-#include "platform/singleinstance.h"
+#include "platform/desktopid.h"
+#include "platform/linux/quitsignals.h"
+#include "platform/linux/singleinstance.h"
 
 #include <QFont>
 #include <QTimer>
@@ -14,9 +15,9 @@ CClockApp::CClockApp(int& argc, char** argv) : QApplication(argc, argv) {
     // One name for the desktop: the menu entry's id, the window class (X11 takes it from the
     // application name) and the icon, so a dock shows Tivora's icon and groups its windows.
     // No display name: Qt would append it to every window's title ("Options — Tivora").
-    setApplicationName(QStringLiteral("org.tivora_clock.Tivora"));
+    setApplicationName(QLatin1String(kDesktopId));
     setApplicationVersion(QStringLiteral(TIVORA_VERSION));
-    setDesktopFileName(QStringLiteral("org.tivora_clock.Tivora"));
+    setDesktopFileName(QLatin1String(kDesktopId));
     setQuitOnLastWindowClosed(false);
     // The windows' fixed layouts were drawn for a narrow 8-point dialog font; Liberation Sans
     // has its widths, where the desktop's default face may be too wide for them.

@@ -3,7 +3,7 @@
 #include "app/clockdlg.h"
 #include "app/savefailure.h"
 #include "options/optionsdlg.h"
-#include "platform/startstate.h"
+#include "platform/x11/startstate.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

@@ -80,7 +80,6 @@ public:
     const Playlist& playlist() const { return m_playlist; }
     const Player& player() const { return m_player; }
     const AlarmTicker& ticker() const { return *m_ticker; }
-    const WakeGuard& wakeGuard() const { return *m_wakeGuard; }
     AlarmListModel& alarms() { return m_alarms; }
     Playlist& playlist() { return m_playlist; }
     // Writable for the desktop session and the media keys, which are handed the player and

@@ -4,8 +4,8 @@
 #include "controls/accessibletext.h"
 #include "controls/skin.h"
 #include "controls/translucency.h"
-#include "platform/windowcoverage.h"
-#include "platform/x11connection.h"
+#include "platform/x11/windowcoverage.h"
+#include "platform/x11/x11connection.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -187,7 +187,7 @@ void CClockDlg::makeDisplays() {
     const Colours& c = m_colours;
     const int w = width();
     m_wndTitle.SetPulseColour(c.BK_R, c.BK_G, c.BK_B);
-    m_wndTitle.setGeometry(1, 85, w - 2, 15);
+    m_wndTitle.setGeometry(1, kTitleTop, w - 2, kTitleHeight);
     m_wndTitle.show();
     m_coverage = std::make_unique<WindowCoverage>(*this);
     connect(m_coverage.get(), &WindowCoverage::coveredChanged, &m_wndTitle, &CTitle::SetCovered);
@@ -195,7 +195,7 @@ void CClockDlg::makeDisplays() {
     m_wndPosTime.show();
     // Over the face's texts, first among the window's parts for a screen reader.
     m_clockText.setObjectName(QStringLiteral("ClockFace"));
-    m_clockText.setGeometry(0, 30, w, 55);
+    m_clockText.setGeometry(0, kFaceTop, w, kTitleTop - kFaceTop);
     m_clockText.setAttribute(Qt::WA_TransparentForMouseEvents);
     exposeAsStaticText(m_clockText);
     m_clockText.setAccessibleDescription(QStringLiteral("Time and date"));
@@ -212,7 +212,7 @@ CClockDlg::FaceTexts CClockDlg::faceTextsNow() const {
 void CClockDlg::RefreshClock() {
     // Only the band of the face's texts changes, once a minute. A whole-window update would
     // repaint every button and caption with it; below the band the title covers the face.
-    update(QRect(0, 30, width(), 55));
+    update(QRect(0, kFaceTop, width(), kTitleTop - kFaceTop));
     sayFace();
     UpdatePosition();
 }

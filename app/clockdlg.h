@@ -86,6 +86,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The face's texts are drawn from kFaceTop down; the title band below covers whatever
+    // reaches further, so the band between the two is all that a new minute repaints.
+    static constexpr int kFaceTop = 30;
+    static constexpr int kTitleTop = 85;
+    static constexpr int kTitleHeight = 15;
+
     // The texts of the face, read from the clock at once.
     struct FaceTexts {
         QString time;

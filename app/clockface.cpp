@@ -20,6 +20,6 @@ void CClockDlg::paintEvent(QPaintEvent*) {
                      m_face.date);
     painter.setFont(m_fontClock);
     painter.setPen(skinColor(s.CC_R, s.CC_G, s.CC_B));
-    painter.drawText(QRect(QPoint(0, 30), QPoint(w - 1, 159)), single | Qt::AlignHCenter,
+    painter.drawText(QRect(QPoint(0, kFaceTop), QPoint(w - 1, 159)), single | Qt::AlignHCenter,
                      m_face.time);
 }

@@ -3,10 +3,16 @@
 #include "app/clockdlg.h"
 #include "app/desktopshell.h"
 #include "controls/skin.h"
-#include "platform/logindinhibitor.h"
+#include "platform/dbus/logindinhibitor.h"
+#include "platform/desktopid.h"
+#include "platform/linux/timerfdwaketimer.h"
 #include "platform/playermodule.h"
-#include "platform/timerfdwaketimer.h"
 #include "platform/trayicon.h"
+
+namespace {
+// What the icon's tooltip says.
+constexpr char kTrayTip[] = "Tivora v2";
+}  // namespace
 
 ClockServices programServices() {
     ClockServices services;
@@ -15,23 +21,20 @@ ClockServices programServices() {
     services.makeSleepInhibitor = [] { return makeLogindInhibitor(); };
     services.makeSoundServer = [] { return makePulseSoundServer(); };
     services.makeTray = [] {
-        return makeSystemTrayIcon(QIcon(skinImage("icon")), QStringLiteral("Tivora v2"));
+        return makeSystemTrayIcon(QIcon(skinImage("icon")), QLatin1String(kTrayTip));
     };
     services.makeNotifier = [] {
-        return makeDesktopNotifier(QStringLiteral("Tivora"),
-                                   QStringLiteral("org.tivora_clock.Tivora"));
+        return makeDesktopNotifier(QStringLiteral("Tivora"), QLatin1String(kDesktopId));
     };
     services.makeMediaControls = [] {
-        return makeMprisControls(QStringLiteral("tivora"),
-                                 QStringLiteral("org.tivora_clock.Tivora"));
+        return makeMprisControls(QStringLiteral("tivora"), QLatin1String(kDesktopId));
     };
     return services;
 }
 
 void connectShell(DesktopShell& shell, CClockDlg& window) {
     QObject::connect(&window, &CClockDlg::trayRequested, &shell, &DesktopShell::onTrayRequested);
-    QObject::connect(&window, &CClockDlg::minimiseWanted, &shell,
-                     &DesktopShell::onMinimiseWanted);
+    QObject::connect(&window, &CClockDlg::minimiseWanted, &shell, &DesktopShell::onMinimiseWanted);
     QObject::connect(&window, &CClockDlg::shownChanged, &shell, &DesktopShell::onWindowShown);
     QObject::connect(&window, &CClockDlg::minimisedChanged, &shell,
                      &DesktopShell::onWindowMinimised);

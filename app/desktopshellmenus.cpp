@@ -2,7 +2,7 @@
 // login, and the menus of the icon and of the window.
 #include "app/clockcore.h"
 #include "app/desktopshell.h"
-#include "platform/autostart.h"
+#include "platform/linux/autostart.h"
 #include "platform/trayicon.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,8 @@
 #include "app/clockapp.h"
 #include "app/commandline.h"
-#include "platform/quitsignals.h"
-#include "platform/singleinstance.h"
+#include "platform/desktopid.h"
+#include "platform/linux/quitsignals.h"
+#include "platform/linux/singleinstance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     QuitSignals::catchSignals();
     // The window class's instance half, which X11 takes from the program's file name.
     if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) {
-        qputenv("RESOURCE_NAME", "org.tivora_clock.Tivora");
+        qputenv("RESOURCE_NAME", kDesktopId);
     }
     // The window changes a strip of a few kilobytes at a time (the title, 20 frames a second
     // while a track plays). Through shared memory each frame costs the X server's completion

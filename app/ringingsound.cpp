@@ -2,7 +2,6 @@
 
 #include "app/alarmaudibility.h"
 #include "app/alarmsound.h"
-#include "platform/gsttone.h"
 #include "platform/soundserver.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"

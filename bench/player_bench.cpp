@@ -1,8 +1,8 @@
 // How long destroying a playing player holds up the GUI thread. Stopping a pipeline waits on
 // the sound server, so it happens on a thread of its own; what is left here is handing it
 // over. With a sound server running, the first argument 0 measures its sink.
-#include "platform/gstplayer.h"
-#include "platform/gsttone.h"
+#include "platform/gst/gstplayer.h"
+#include "platform/gst/gsttone.h"
 
 #include <benchmark/benchmark.h>
 

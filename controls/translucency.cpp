@@ -1,6 +1,6 @@
 #include "controls/translucency.h"
 
-#include "platform/compositing.h"
+#include "platform/x11/compositing.h"
 
 #include <QAccessibleWidget>
 #include <QChildEvent>

@@ -49,3 +49,6 @@ private:
 
 // Opens a player on a file. Never returns null: an unplayable file gives a failed player.
 using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayer>(const QString& path)>;
+
+// The path that names the built-in tone, the alarm's last resort, to a MediaPlayerFactory.
+inline constexpr const char* kBuiltInTonePath = ":/tone";

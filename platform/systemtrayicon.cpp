@@ -1,5 +1,6 @@
+#include "platform/dbus/statusnotifiertraywatch.h"
 #include "platform/trayicon.h"
-#include "platform/traywatch.h"
+#include "platform/x11/xembedtraywatch.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

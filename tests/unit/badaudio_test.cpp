@@ -1,6 +1,6 @@
 // Sound files that go away under the player: deleted once opened, deleted or emptied while
 // playing. Each track ends or fails, once, and never hangs.
-#include "platform/gstplayer.h"
+#include "platform/gst/gstplayer.h"
 #include "support/eventloop.h"
 
 #include <gtest/gtest.h>

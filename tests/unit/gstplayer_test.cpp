@@ -1,5 +1,5 @@
-#include "platform/gstplayer.h"
-#include "platform/gsttone.h"
+#include "platform/gst/gstplayer.h"
+#include "platform/gst/gsttone.h"
 #include "support/eventloop.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/quitsignals.h"
+#include "platform/linux/quitsignals.h"
 #include "support/eventloop.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "app/ringingsound.h"
-#include "platform/gsttone.h"
+#include "platform/gst/gsttone.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"
 #include "support/eventloop.h"

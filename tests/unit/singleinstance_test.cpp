@@ -1,4 +1,4 @@
-#include "platform/singleinstance.h"
+#include "platform/linux/singleinstance.h"
 #include "support/eventloop.h"
 
 #include <QCoreApplication>

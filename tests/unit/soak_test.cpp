@@ -3,7 +3,7 @@
 // files, the players and the open files are what they were at the start.
 #include "alarms/alarmlistmodel.h"
 #include "app/alarmticker.h"
-#include "platform/gstplayer.h"
+#include "platform/gst/gstplayer.h"
 #include "playlist/player.h"
 #include "playlist/playlist.h"
 #include "support/eventloop.h"

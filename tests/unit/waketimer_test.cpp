@@ -1,5 +1,5 @@
-#include "platform/timerfdwaketimer.h"
-#include "platform/wakehelper.h"
+#include "platform/linux/timerfdwaketimer.h"
+#include "platform/linux/wakehelper.h"
 #include "support/eventloop.h"
 
 #include <gtest/gtest.h>

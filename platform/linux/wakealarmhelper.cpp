@@ -8,7 +8,7 @@
 // loader's secure mode, where glibc drops variables such as TMPDIR and LD_LIBRARY_PATH and
 // GLib and D-Bus distrust the environment, which a desktop program must not live with.
 
-#include "platform/wakehelperprotocol.h"
+#include "platform/linux/wakehelperprotocol.h"
 
 #include <linux/capability.h>
 #include <poll.h>

@@ -1,6 +1,7 @@
-#include "platform/autostart.h"
+#include "platform/linux/autostart.h"
 
 #include "platform/datafile.h"
+#include "platform/desktopid.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,9 @@
 
 namespace {
 
-constexpr char kEntryName[] = "org.tivora_clock.Tivora.desktop";
+QString entryName() {
+    return QLatin1String(kDesktopId) + QLatin1String(".desktop");
+}
 
 QString configHomeOf(const QString& given) {
     if (!given.isEmpty()) {
@@ -36,8 +39,7 @@ QString escapeValue(QString value) {
 }  // namespace
 
 Autostart::Autostart(const QString& configHome)
-    : m_entryPath(configHomeOf(configHome) + QStringLiteral("/autostart/") +
-                  QLatin1String(kEntryName)) {}
+    : m_entryPath(configHomeOf(configHome) + QStringLiteral("/autostart/") + entryName()) {}
 
 bool Autostart::isEnabled() const {
     return QFile::exists(m_entryPath);
@@ -68,18 +70,18 @@ QByteArray Autostart::entryText(const QStringList& command, const QString& worki
     for (const QString& argument : command) {
         exec << quoteExecArgument(argument);
     }
-    const QString text =
-        QStringLiteral(
-            "[Desktop Entry]\n"
-            "Type=Application\n"
-            "Name=Tivora\n"
-            "Comment=Start the alarm clock in the notification area at login\n"
-            "Icon=org.tivora_clock.Tivora\n"
-            "Exec=%1\n"
-            "Path=%2\n"
-            "Terminal=false\n"
-            "X-GNOME-Autostart-enabled=true\n")
-            .arg(escapeValue(exec.join(QLatin1Char(' '))), escapeValue(workingDir));
+    const QString text = QStringLiteral(
+                             "[Desktop Entry]\n"
+                             "Type=Application\n"
+                             "Name=Tivora\n"
+                             "Comment=Start the alarm clock in the notification area at login\n"
+                             "Icon=%3\n"
+                             "Exec=%1\n"
+                             "Path=%2\n"
+                             "Terminal=false\n"
+                             "X-GNOME-Autostart-enabled=true\n")
+                             .arg(escapeValue(exec.join(QLatin1Char(' '))), escapeValue(workingDir),
+                                  QLatin1String(kDesktopId));
     return text.toUtf8();
 }
 

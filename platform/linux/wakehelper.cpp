@@ -1,4 +1,4 @@
-#include "platform/wakehelper.h"
+#include "platform/linux/wakehelper.h"
 
 #include <QCoreApplication>
 #include <QFile>

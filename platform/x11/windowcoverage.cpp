@@ -1,6 +1,6 @@
-#include "platform/windowcoverage.h"
+#include "platform/x11/windowcoverage.h"
 
-#include "platform/x11connection.h"
+#include "platform/x11/x11connection.h"
 
 #include <QCoreApplication>
 #include <QEvent>

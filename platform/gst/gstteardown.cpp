@@ -1,4 +1,4 @@
-#include "platform/gstteardown.h"
+#include "platform/gst/gstteardown.h"
 
 #include <gst/gst.h>
 

@@ -37,6 +37,3 @@ private:
     bool m_played = false;
     int m_volume = -1;
 };
-
-// The path that names the built-in tone to a MediaPlayerFactory.
-inline constexpr const char* kBuiltInTonePath = ":/tone";

@@ -1,5 +1,5 @@
-#include "platform/compositing.h"
-#include "platform/x11connection.h"
+#include "platform/x11/compositing.h"
+#include "platform/x11/x11connection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "platform/traywatch.h"
-#include "platform/x11connection.h"
+#include "platform/x11/xembedtraywatch.h"
+#include "platform/x11/x11connection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

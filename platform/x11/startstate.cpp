@@ -1,6 +1,6 @@
-#include "platform/startstate.h"
+#include "platform/x11/startstate.h"
 
-#include "platform/x11connection.h"
+#include "platform/x11/x11connection.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "platform/gstsink.h"
+#include "platform/gst/gstsink.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
-#include "platform/gstplayer.h"
+#include "platform/gst/gstplayer.h"
 
-#include "platform/gstinit.h"
-#include "platform/gstplayback.h"
-#include "platform/gstsink.h"
-#include "platform/gsttone.h"
+#include "platform/gst/gstinit.h"
+#include "platform/gst/gstplayback.h"
+#include "platform/gst/gstsink.h"
+#include "platform/gst/gsttone.h"
 
 #include <QByteArray>
 #include <QFileInfo>

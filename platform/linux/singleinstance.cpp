@@ -1,4 +1,4 @@
-#include "platform/singleinstance.h"
+#include "platform/linux/singleinstance.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

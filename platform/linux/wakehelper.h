@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wakehelperprotocol.h"
+#include "platform/linux/wakehelperprotocol.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "platform/gsttone.h"
+#include "platform/gst/gsttone.h"
 
-#include "platform/gstinit.h"
-#include "platform/gstplayback.h"
-#include "platform/gstsink.h"
+#include "platform/gst/gstinit.h"
+#include "platform/gst/gstplayback.h"
+#include "platform/gst/gstsink.h"
 
 #include <QByteArray>
 

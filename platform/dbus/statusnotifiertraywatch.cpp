@@ -1,4 +1,4 @@
-#include "platform/traywatch.h"
+#include "platform/dbus/statusnotifiertraywatch.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

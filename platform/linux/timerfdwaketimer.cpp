@@ -1,6 +1,6 @@
-#include "platform/timerfdwaketimer.h"
+#include "platform/linux/timerfdwaketimer.h"
 
-#include "platform/wakehelper.h"
+#include "platform/linux/wakehelper.h"
 
 #include <QSocketNotifier>
 

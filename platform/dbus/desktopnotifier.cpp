@@ -1,5 +1,7 @@
 #include "platform/notifier.h"
 
+#include "platform/desktopid.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -50,7 +52,7 @@ public:
                                            QLatin1String(kInterface), QStringLiteral("Notify"));
         const QVariantMap hints{
             {QStringLiteral("urgency"), QVariant::fromValue(uchar(critical ? 2 : 1))},
-            {QStringLiteral("desktop-entry"), QStringLiteral("org.tivora_clock.Tivora")}};
+            {QStringLiteral("desktop-entry"), QLatin1String(kDesktopId)}};
         call << m_appName << quint32(0) << m_iconName << summary << body << actions << hints
              << qint32(critical ? 0 : -1);
         auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);

@@ -1,4 +1,4 @@
-#include "platform/gstinit.h"
+#include "platform/gst/gstinit.h"
 
 #include <gst/gst.h>
 

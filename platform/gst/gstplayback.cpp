@@ -1,7 +1,7 @@
-#include "platform/gstplayback.h"
+#include "platform/gst/gstplayback.h"
 
-#include "platform/gstsink.h"
-#include "platform/gstteardown.h"
+#include "platform/gst/gstsink.h"
+#include "platform/gst/gstteardown.h"
 
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>

@@ -1,4 +1,4 @@
-#include "platform/logindinhibitor.h"
+#include "platform/dbus/logindinhibitor.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
