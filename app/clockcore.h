@@ -82,10 +82,6 @@ public:
     const AlarmTicker& ticker() const { return *m_ticker; }
     AlarmListModel& alarms() { return m_alarms; }
     Playlist& playlist() { return m_playlist; }
-    // Writable for the desktop session and the media keys, which are handed the player and
-    // the ticker themselves, and for tests that drive the tick; windows use the commands.
-    Player& player() { return m_player; }
-    AlarmTicker& ticker() { return *m_ticker; }
 
 Q_SIGNALS:
     void settingsChanged(const Settings& settings);
@@ -98,6 +94,8 @@ Q_SIGNALS:
     void unmuteForAlarmsChanged(bool on);
 
 private:
+    friend struct CoreAccess;  // the tests' hand on the tick
+
     void loadSettings();
     QString desktopSettingsPath() const;
     // Hands LOOP and SHUFFLE to the player and clears them from `record`.

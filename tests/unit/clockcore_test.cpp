@@ -1,4 +1,5 @@
 #include "app/clockcore.h"
+#include "support/coreaccess.h"
 #include "support/eventloop.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
@@ -51,7 +52,7 @@ struct Fixture {
     }
     void run(ClockCore& core, int seconds) {
         for (int i = 0; i < seconds; ++i) {
-            core.ticker().tick();
+            CoreAccess::ticker(core).tick();
             clock.advance(1000);
         }
     }
@@ -120,7 +121,7 @@ TEST_F(ClockCoreTest, NewSettingsReachThePlayerTheTickerTheFileAndTheWindows) {
     EXPECT_EQ(readAll(f.dir.filePath("orvik.con")), formatSettings(chosen));
 
     // The playlist's Repeat changes the player; saving writes it as part of the record.
-    core->player().toggleLoop();
+    CoreAccess::player(*core).toggleLoop();
     core->saveSettings();
     chosen.LOOP = 1;
     EXPECT_EQ(readAll(f.dir.filePath("orvik.con")), formatSettings(chosen));
@@ -280,7 +281,7 @@ TEST_F(ClockCoreTest, UnmuteForAlarmsIsReadSavedAnnouncedAndCarriedOut) {
     EXPECT_EQ(readAll(f.dir.filePath("tivora.con")), "UNMUTEFORALARMS=1\r\n");
     core->setUnmuteForAlarms(true);
     EXPECT_EQ(announced, QList<bool>{true});  // a choice made again is no news
-    core->ticker().StopAlarm();
+    core->stopAlarm();
 }
 
 TEST_F(ClockCoreTest, AnUnmuteChoiceThatCannotBeSavedIsToldAndHeldInMemory) {
@@ -309,13 +310,13 @@ TEST_F(ClockCoreTest, UnsetServicesAreNone) {
     ClockCore core(services);
     QCoreApplication::processEvents();
     for (int i = 0; i < 3; ++i) {
-        core.ticker().tick();
+        CoreAccess::ticker(core).tick();
         clock.advance(1000);
     }
     EXPECT_TRUE(core.ticker().isRinging());
     EXPECT_EQ(core.player().currentPlayer(), nullptr);
-    core.ticker().StopAlarm();
-    core.ticker().tick();
+    core.stopAlarm();
+    CoreAccess::ticker(core).tick();
     EXPECT_FALSE(core.ticker().isRinging());
 }
 

@@ -1,6 +1,7 @@
 #include "app/mediasession.h"
 
 #include "app/clockcore.h"
+#include "support/coreaccess.h"
 #include "support/eventloop.h"
 #include "support/fakeclock.h"
 #include "support/fakemediacontrols.h"
@@ -33,7 +34,7 @@ struct Fixture {
     Playlist& playlist = core.playlist();
     const Player& player = std::as_const(core).player();
     AlarmListModel& alarms = core.alarms();
-    AlarmTicker* ticker = &core.ticker();
+    AlarmTicker* ticker = &CoreAccess::ticker(core);
     FakeMediaControls controls;
     std::unique_ptr<MediaSession> session = std::make_unique<MediaSession>(core, controls);
 

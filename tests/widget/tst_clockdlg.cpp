@@ -2,6 +2,7 @@
 #include "app/timetexts.h"
 #include "controls/skin.h"
 #include "playlist/title.h"
+#include "support/coreaccess.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
@@ -235,7 +236,7 @@ private Q_SLOTS:
         auto dlg = open("BK_R=16\r\nBK_G=32\r\nBK_B=48\r\n");
         QVERIFY(dlg->findChildren<QDialog*>().isEmpty());
         dlg->core().playlist().AddPlaylistFile(QStringLiteral("/m/a.mp3"));
-        dlg->core().player().PlayTrack(0);
+        CoreAccess::player(dlg->core()).PlayTrack(0);
         QTest::mouseClick(&dlg->playListButton(), Qt::LeftButton, {}, QPoint(20, 10));
         CPlayListDlg& window = dlg->playListWindow();
         QVERIFY(window.isVisible());
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(window.listBox().isVisible());
         QCOMPARE(window.colours().BK_B, 48);
         QCOMPARE(dlg->findChildren<QDialog*>().size(), 1);
-        dlg->core().player().StopPlayback();
+        CoreAccess::player(dlg->core()).StopPlayback();
     }
 
     // The status fonts are made as the window is first shown, whichever way it comes: from
@@ -291,10 +292,10 @@ private Q_SLOTS:
             auto dlg = open();
             ClockCore& core = dlg->core();
             core.playlist().AddPlaylistFile(QStringLiteral("/m/a.mp3"));
-            core.player().PlayTrack(0);
+            CoreAccess::player(core).PlayTrack(0);
             auto* fake = static_cast<FakeMediaPlayer*>(core.player().currentPlayer());
             fake->setPosition(7000);
-            core.player().AdvanceTrack();
+            CoreAccess::player(core).AdvanceTrack();
             QCOMPARE(dlg->positionWindow().text(), QStringLiteral("00:07"));
             switch (ending) {
                 case StopAlarm:
@@ -325,9 +326,9 @@ private Q_SLOTS:
         m_players.failOnOpen(QStringLiteral("/gone/a.mp3"));
         CPlayListDlg& window = dlg->playListWindow();
         window.show();
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         m_clock.set(minute * 1000);
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         QVERIFY(dlg->core().ticker().isRinging());
         QVERIFY(dlg->core().ticker().fallbackPlayer() != nullptr);
         QVERIFY(window.stopButton().isVisible());
@@ -337,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(dlg->core().ticker().fallbackPlayer() == nullptr);
         QVERIFY(window.playButton().isVisible());
         m_clock.advance(1000);
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         QVERIFY(!dlg->core().ticker().isRinging());
         QVERIFY(dlg->optionsButton().isVisible());
         QVERIFY(!dlg->stopAlarmButton().isVisible());

@@ -4,6 +4,7 @@
 #include "app/timetexts.h"
 #include "controls/focuscues.h"
 #include "options/optionsdlg.h"
+#include "support/coreaccess.h"
 #include "support/fakeclock.h"
 #include "support/testwindows.h"
 
@@ -109,10 +110,10 @@ private Q_SLOTS:
             (QStringList{QStringLiteral("7:30 AM, Every Day"), QStringLiteral("7:30 AM, Once")}));
         core.playlist().AddPlaylistFile(QStringLiteral("/m/Wake Up.mp3"));
         core.playlist().AddPlaylistFile(QStringLiteral("/m/Morning.mp3"));
-        core.player().PlayTrack(1);
+        CoreAccess::player(core).PlayTrack(1);
         QCOMPARE(rowNames(dlg->playListWindow().listBox()),
                  (QStringList{QStringLiteral("Wake Up"), QStringLiteral("Morning, Playing")}));
-        core.player().StopPlayback();
+        CoreAccess::player(core).StopPlayback();
         QCOMPARE(rowNames(dlg->playListWindow().listBox()),
                  (QStringList{QStringLiteral("Wake Up"), QStringLiteral("Morning")}));
     }
@@ -176,9 +177,9 @@ private Q_SLOTS:
         const QString time = timeText(localTimeAt(minute));
         dlg->core().alarms().AddAlarmEntry(time + QStringLiteral(";FREQ=Every Day"));
         dlg->core().playlist().AddPlaylistFile(QStringLiteral("/m/a.mp3"));
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         m_clock.set(minute * 1000);
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         QVERIFY(dlg->core().ticker().isRinging());
         QVERIFY(dlg->stopAlarmButton().hasFocus());
         QCOMPARE(descriptionOf(&dlg->stopAlarmButton()), QStringLiteral("Alarm ") + time);
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QTest::keyClick(&dlg->stopAlarmButton(), Qt::Key_Space);
         QVERIFY(!dlg->core().player().isPlaying());
         m_clock.advance(1000);
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         QVERIFY(!dlg->core().ticker().isRinging());
         QCOMPARE(descriptionOf(&dlg->stopAlarmButton()), QString());
         // The keyboard goes to "Options", in their place, not on to "x".

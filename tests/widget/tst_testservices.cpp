@@ -1,3 +1,4 @@
+#include "support/coreaccess.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
@@ -119,15 +120,15 @@ private Q_SLOTS:
         for (int turn = 0; turn < 3; ++turn) {
             QCoreApplication::processEvents();
         }
-        dlg.core().ticker().tick();
+        CoreAccess::ticker(dlg.core()).tick();
         m_clock.set(1765440000000 + 60000);
-        dlg.core().ticker().tick();
+        CoreAccess::ticker(dlg.core()).tick();
         QVERIFY(dlg.core().ticker().isRinging());
         QCoreApplication::processEvents();
         QCOMPARE(wakeClockTimers(), QStringList());
         QCOMPARE(m_systemBus.callers(), 0);
         QCOMPARE(m_sessionBus.callers(), 0);
-        dlg.core().ticker().StopAlarm();
+        dlg.core().stopAlarm();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/clockdlg.h"
+#include "support/coreaccess.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
@@ -99,16 +100,16 @@ private Q_SLOTS:
         file.close();
         m_clock.set(1765440000000 + 30000);
         auto dlg = open();
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         m_clock.set(1765440000000 + 60000);
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         QVERIFY(dlg->core().ticker().isRinging());
         QVERIFY(m_tray->menu().contains("Stop Alarm"));
         QVERIFY(m_tray->menu().contains("Snooze"));
 
         QVERIFY(m_tray->choose(item));
         m_clock.advance(1000);
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         QVERIFY(!dlg->core().ticker().isRinging());
         QCOMPARE(dlg->core().alarms().count(), alarmsAfter);
         QVERIFY(m_tray->menu().contains("Stop Alarm (off)"));

@@ -1,5 +1,6 @@
 #include "about/abouttext.h"
 #include "app/clockdlg.h"
+#include "support/coreaccess.h"
 #include "support/fakeclock.h"
 #include "support/fakeplayer.h"
 #include "support/faketray.h"
@@ -172,13 +173,13 @@ private Q_SLOTS:
         }
         minimiseAs(*dlg, how);
         QVERIFY(dlg->isMinimized());
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         m_clock.set(1765440000000 + 60000);
-        dlg->core().ticker().tick();
+        CoreAccess::ticker(dlg->core()).tick();
         QVERIFY(dlg->core().ticker().isRinging());
         QCOMPARE(dlg->isMinimized(), !broughtBack);
         QCOMPARE(dlg->playListWindow().isVisible(), broughtBack && how == "min");
-        dlg->core().ticker().StopAlarm();
+        dlg->core().stopAlarm();
         m_clock.set(1765440000000);
     }
 
