@@ -2,6 +2,10 @@
 
 #include <QObject>
 
+#include <memory>
+
+class SelectionWatch;
+
 // Whether something composites the windows on the screen, so the alpha of their pixels shows,
 // told again whenever that changes: every Wayland compositor does, and on X11 a compositing
 // manager owns _NET_WM_CM_S<n>, followed through the XFixes extension as the tray's selection
@@ -20,7 +24,6 @@ private:
     CompositingWatch();
     void setRunning(bool running);
 
-    class Filter;
-    Filter* m_filter = nullptr;
+    std::unique_ptr<SelectionWatch> m_selection;
     bool m_running = false;
 };

@@ -15,8 +15,6 @@ public:
     explicit WindowCoverage(QWidget& window);
     ~WindowCoverage() override;
 
-    bool isCovered() const { return m_covered; }
-
 Q_SIGNALS:
     void coveredChanged(bool covered);
 

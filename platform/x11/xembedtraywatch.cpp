@@ -1,117 +1,12 @@
 #include "platform/x11/xembedtraywatch.h"
-#include "platform/x11/x11connection.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
-#include <QtGlobal>
+#include "platform/x11/selectionwatch.h"
 
-#include <xcb/xcb.h>
-#include <xcb/xfixes.h>
-
-#include <cstdlib>
-#include <memory>
-
-namespace {
-
-// The screen of the display the program is on, as DISPLAY names it (":0.1" is screen 1).
-int screenNumber() {
-    const QByteArray display = qgetenv("DISPLAY");
-    const qsizetype colon = display.lastIndexOf(':');
-    const qsizetype dot = display.indexOf('.', colon < 0 ? 0 : colon);
-    return dot < 0 ? 0 : std::atoi(display.constData() + dot + 1);
+XEmbedTrayWatch::XEmbedTrayWatch(QObject* parent)
+    : TrayWatch(parent),
+      m_selection(std::make_unique<SelectionWatch>(QByteArrayLiteral("_NET_SYSTEM_TRAY_S"),
+                                                   [this](bool owned) { setPresent(owned); })) {
+    setPresent(m_selection->isOwned());
 }
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name) {
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-xcb_window_t selectionOwner(xcb_connection_t* connection, xcb_atom_t selection) {
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection),
-                                      nullptr),
-        &std::free);
-    return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-xcb_window_t rootOf(xcb_connection_t* connection, int screen) {
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0 && i < screen; ++i) {
-        xcb_screen_next(&it);
-    }
-    return it.rem > 0 ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-}  // namespace
-
-// XFixes tells of every change of the selection's owner, the tray's window destroyed and its
-// client gone included, as events on the connection the windows share.
-class XEmbedTrayWatch::Filter final : public QAbstractNativeEventFilter {
-public:
-    Filter(XEmbedTrayWatch& watch, xcb_atom_t selection, uint8_t firstEvent)
-        : m_watch(watch),
-          m_selection(selection),
-          m_notify(firstEvent + XCB_XFIXES_SELECTION_NOTIFY) {}
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") {
-            return false;
-        }
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) == m_notify) {
-            const auto* notify =
-                reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-            if (notify->selection == m_selection) {
-                m_watch.setPresent(notify->owner != XCB_WINDOW_NONE);
-            }
-        }
-        return false;  // Qt follows selections of its own
-    }
-
-private:
-    XEmbedTrayWatch& m_watch;
-    xcb_atom_t m_selection;
-    uint8_t m_notify;
-};
-
-XEmbedTrayWatch::XEmbedTrayWatch(QObject* parent) : TrayWatch(parent) {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection) {
-        return;
-    }
-    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
-    const int screen = screenNumber();
-    const xcb_atom_t selection = internAtom(
-        connection, QByteArrayLiteral("_NET_SYSTEM_TRAY_S") + QByteArray::number(screen));
-    const xcb_window_t root = rootOf(connection, screen);
-    if (selection != XCB_ATOM_NONE && root != XCB_WINDOW_NONE && xfixes && xfixes->present) {
-        free(xcb_xfixes_query_version_reply(
-            connection,
-            xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION,
-                                     XCB_XFIXES_MINOR_VERSION),
-            nullptr));
-        m_filter = new Filter(*this, selection, xfixes->first_event);
-        QCoreApplication::instance()->installNativeEventFilter(m_filter);
-        xcb_xfixes_select_selection_input(
-            connection, root, selection,
-            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    }
-    // Asked after the events were asked for, so no change falls between the two.
-    if (selection != XCB_ATOM_NONE) {
-        setPresent(selectionOwner(connection, selection) != XCB_WINDOW_NONE);
-    }
-}
-
-XEmbedTrayWatch::~XEmbedTrayWatch() {
-    if (m_filter) {
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            app->removeNativeEventFilter(m_filter);
-        }
-        delete m_filter;
-    }
-}
+XEmbedTrayWatch::~XEmbedTrayWatch() = default;

@@ -2,6 +2,10 @@
 
 #include "platform/traywatch.h"
 
+#include <memory>
+
+class SelectionWatch;
+
 // The XEmbed tray of X11: the owner of the selection _NET_SYSTEM_TRAY_S<screen>, followed
 // through the XFixes extension. Never present off X11.
 class XEmbedTrayWatch final : public TrayWatch {
@@ -11,6 +15,5 @@ public:
     ~XEmbedTrayWatch() override;
 
 private:
-    class Filter;
-    Filter* m_filter = nullptr;
+    std::unique_ptr<SelectionWatch> m_selection;
 };
