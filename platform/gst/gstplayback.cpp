@@ -291,8 +291,10 @@ void GstPlayback::stop() {
     // After whatever the control thread still has to do with it; the pool goes once that is
     // done, without anyone waiting here.
     GstElement* pipeline = std::exchange(m_pipeline, nullptr);
-    m_control->push(pipeline,
-                    [](GstElement* held) { releasePipeline(GST_ELEMENT(gst_object_ref(held))); });
+    expectPipeline();
+    m_control->push(pipeline, [](GstElement* held) {
+        releaseExpectedPipeline(GST_ELEMENT(gst_object_ref(held)));
+    });
     gst_object_unref(pipeline);
     g_thread_pool_free(m_control->pool, FALSE, FALSE);
 }

@@ -31,10 +31,11 @@ struct Queue {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<GstElement*> pending;
+    int expected = 0;  // announced, not yet handed over
     bool busy = false;
     bool closing = false;
 
-    bool idle() const { return pending.empty() && !busy; }
+    bool idle() const { return pending.empty() && !busy && expected == 0; }
 };
 
 void work(const std::shared_ptr<Queue>& queue) {
@@ -63,16 +64,16 @@ std::atomic<bool> g_ownerGone{false};
 class Worker {
 public:
     ~Worker() {
-        g_ownerGone = true;
-        if (!m_thread.joinable()) {
-            return;
-        }
         std::unique_lock lock(m_queue->mutex);
         const bool drained =
             m_queue->changed.wait_for(lock, kExitWait, [&] { return m_queue->idle(); });
+        g_ownerGone = true;
         m_queue->closing = true;
         m_queue->changed.notify_all();
         lock.unlock();
+        if (!m_thread.joinable()) {
+            return;
+        }
         if (drained) {
             m_thread.join();
         } else {
@@ -80,8 +81,16 @@ public:
         }
     }
 
-    void add(GstElement* pipeline) {
+    void expect() {
         std::lock_guard lock(m_queue->mutex);
+        ++m_queue->expected;
+    }
+
+    void add(GstElement* pipeline, bool wasExpected) {
+        std::lock_guard lock(m_queue->mutex);
+        if (wasExpected) {
+            --m_queue->expected;
+        }
         if (!m_thread.joinable()) {
             m_thread = std::thread(work, m_queue);
         }
@@ -94,9 +103,12 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace
+Worker& worker() {
+    static Worker instance;
+    return instance;
+}
 
-void releasePipeline(GstElement* pipeline) {
+void handOver(GstElement* pipeline, bool wasExpected) {
     if (!pipeline) {
         return;
     }
@@ -104,6 +116,21 @@ void releasePipeline(GstElement* pipeline) {
         stop(pipeline);
         return;
     }
-    static Worker worker;
-    worker.add(pipeline);
+    worker().add(pipeline, wasExpected);
+}
+
+}  // namespace
+
+void releasePipeline(GstElement* pipeline) {
+    handOver(pipeline, false);
+}
+
+void expectPipeline() {
+    if (!g_ownerGone) {
+        worker().expect();
+    }
+}
+
+void releaseExpectedPipeline(GstElement* pipeline) {
+    handOver(pipeline, true);
 }

@@ -8,3 +8,10 @@ typedef struct _GstElement GstElement;
 // Qt object. Pipelines still stopping when the program ends are waited for, a little, so
 // the program ends cleanly; one stuck on a hung sound server is left behind.
 void releasePipeline(GstElement* pipeline);
+
+// Announces a pipeline that another thread will hand over once it is done with it: the
+// program's end waits for it as for one already handed over. That thread may be loading
+// plugins, and a library loaded while the program ends runs its constructors again.
+void expectPipeline();
+// Hands over the pipeline announced by expectPipeline().
+void releaseExpectedPipeline(GstElement* pipeline);
