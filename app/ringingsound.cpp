@@ -215,11 +215,20 @@ void RingingSound::reportNoOutput() {
     Q_EMIT outputMissing(true);
 }
 
-// A silent track: the next one plays, as after one that cannot be opened.
-void RingingSound::passOver() {
+// The current row will not be heard; once no row is left and nothing was heard, the alarm's
+// own sound takes over, and this says so.
+bool RingingSound::giveUpOnRow() {
     m_failedRows.insert(m_player.currentIndex());
     if (!m_heard && m_failedRows.size() >= m_playlist.count()) {
         startFallback();
+        return true;
+    }
+    return false;
+}
+
+// A silent track: the next one plays, as after one that cannot be opened.
+void RingingSound::passOver() {
+    if (giveUpOnRow()) {
         return;
     }
     drive([this] { m_player.SkipTrack(); });
@@ -256,9 +265,7 @@ void RingingSound::skipUnplayable() {
             }
             return;
         }
-        m_failedRows.insert(m_player.currentIndex());
-        if (!m_heard && m_failedRows.size() >= m_playlist.count()) {
-            startFallback();
+        if (giveUpOnRow()) {
             return;
         }
         drive([this] { m_player.AdvanceTrack(); });

@@ -69,6 +69,7 @@ private:
     void retry();
     void skipUnplayable();
     void passOver();
+    bool giveUpOnRow();
     void startFallback();
     void stepFallback();
     void openFallback(bool tone);
