@@ -326,9 +326,7 @@ private Q_SLOTS:
         m_players.failOnOpen(QStringLiteral("/gone/a.mp3"));
         CPlayListDlg& window = dlg->playListWindow();
         window.show();
-        CoreAccess::ticker(dlg->core()).tick();
-        m_clock.set(minute * 1000);
-        CoreAccess::ticker(dlg->core()).tick();
+        CoreAccess::tickTo(dlg->core(), m_clock, minute * 1000);
         QVERIFY(dlg->core().ticker().isRinging());
         QVERIFY(dlg->core().ticker().fallbackPlayer() != nullptr);
         QVERIFY(window.stopButton().isVisible());

@@ -177,9 +177,7 @@ private Q_SLOTS:
         const QString time = timeText(localTimeAt(minute));
         dlg->core().alarms().AddAlarmEntry(time + QStringLiteral(";FREQ=Every Day"));
         dlg->core().playlist().AddPlaylistFile(QStringLiteral("/m/a.mp3"));
-        CoreAccess::ticker(dlg->core()).tick();
-        m_clock.set(minute * 1000);
-        CoreAccess::ticker(dlg->core()).tick();
+        CoreAccess::tickTo(dlg->core(), m_clock, minute * 1000);
         QVERIFY(dlg->core().ticker().isRinging());
         QVERIFY(dlg->stopAlarmButton().hasFocus());
         QCOMPARE(descriptionOf(&dlg->stopAlarmButton()), QStringLiteral("Alarm ") + time);

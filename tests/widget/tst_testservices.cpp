@@ -120,9 +120,7 @@ private Q_SLOTS:
         for (int turn = 0; turn < 3; ++turn) {
             QCoreApplication::processEvents();
         }
-        CoreAccess::ticker(dlg.core()).tick();
-        m_clock.set(1765440000000 + 60000);
-        CoreAccess::ticker(dlg.core()).tick();
+        CoreAccess::tickTo(dlg.core(), m_clock, 1765440000000 + 60000);
         QVERIFY(dlg.core().ticker().isRinging());
         QCoreApplication::processEvents();
         QCOMPARE(wakeClockTimers(), QStringList());

@@ -100,9 +100,7 @@ private Q_SLOTS:
         file.close();
         m_clock.set(1765440000000 + 30000);
         auto dlg = open();
-        CoreAccess::ticker(dlg->core()).tick();
-        m_clock.set(1765440000000 + 60000);
-        CoreAccess::ticker(dlg->core()).tick();
+        CoreAccess::tickTo(dlg->core(), m_clock, 1765440000000 + 60000);
         QVERIFY(dlg->core().ticker().isRinging());
         QVERIFY(m_tray->menu().contains("Stop Alarm"));
         QVERIFY(m_tray->menu().contains("Snooze"));

@@ -173,9 +173,7 @@ private Q_SLOTS:
         }
         minimiseAs(*dlg, how);
         QVERIFY(dlg->isMinimized());
-        CoreAccess::ticker(dlg->core()).tick();
-        m_clock.set(1765440000000 + 60000);
-        CoreAccess::ticker(dlg->core()).tick();
+        CoreAccess::tickTo(dlg->core(), m_clock, 1765440000000 + 60000);
         QVERIFY(dlg->core().ticker().isRinging());
         QCOMPARE(dlg->isMinimized(), !broughtBack);
         QCOMPARE(dlg->playListWindow().isVisible(), broughtBack && how == "min");
